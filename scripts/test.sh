@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The whole test suite: installs what it needs, builds, and runs every test.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh"
+
+echo "== unit tests"
+ctest --test-dir build/native --output-on-failure -j"$(nproc)"
+
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGLIMMERDASH_SANITIZE=ON -DGLIMMERDASH_BENCH=OFF \
+  -DGLIMMERDASH_WERROR=$([ -n "${CI:-}" ] && echo ON || echo OFF) >/dev/null
+cmake --build build/sanitize -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j"$(nproc)" -L unit

@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+
+// A platform window, as a number (a Win32 HWND, an X11 window id, a fake's key). 0 is none.
+using WindowHandle = std::uintptr_t;
+inline constexpr WindowHandle kNoWindow = 0;

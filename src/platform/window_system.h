@@ -1,0 +1,142 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/window_handle.h"
+
+// What the host, the frame driver and the settings panel ask of a window
+// manager, call for call with Win32. Texts are UTF-8; each platform encodes
+// them as its functions need.
+using ModuleHandle = std::uintptr_t;  // 0 is none
+using ProcAddress = std::uintptr_t;   // 0 is none
+using RegistryKey = std::uintptr_t;
+using InputContext = std::uintptr_t;  // 0 is none
+
+struct WindowRect {
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t right;
+  std::int32_t bottom;
+};
+
+struct Message {
+  WindowHandle window = kNoWindow;
+  std::uint32_t message = 0;
+  std::uintptr_t wParam = 0;
+  std::intptr_t lParam = 0;
+};
+
+class WindowProcedure {
+ public:
+  virtual ~WindowProcedure() = default;
+  virtual std::intptr_t HandleMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                      std::intptr_t lParam) = 0;
+};
+
+// A dialog procedure returns TRUE (non-zero) for the messages it handled.
+class DialogProcedure {
+ public:
+  virtual ~DialogProcedure() = default;
+  virtual std::intptr_t HandleDialogMessage(WindowHandle dialog, std::uint32_t message, std::uintptr_t wParam,
+                                            std::intptr_t lParam) = 0;
+};
+
+struct WindowClass {
+  std::uint32_t style = 0;
+  WindowProcedure* procedure = nullptr;
+  ModuleHandle instance = 0;
+  std::uintptr_t icon = 0;
+  std::uintptr_t cursor = 0;
+  std::uintptr_t background = 0;
+  std::string_view className;
+};
+
+struct WindowCreation {
+  std::uint32_t extendedStyle = 0;
+  std::string_view className;
+  std::string_view title;
+  std::uint32_t style = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  WindowHandle parent = kNoWindow;
+  ModuleHandle instance = 0;
+};
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Process and system.
+  virtual const char* CommandLine() = 0;                   // GetCommandLineA
+  virtual const char* CharNext(const char* position) = 0;  // CharNextA
+  virtual ModuleHandle OwnModule() = 0;                    // GetModuleHandleA(NULL)
+  // GetVersionExA: false when the call fails, else the platform id.
+  virtual bool GetPlatformId(std::uint32_t& platformId) = 0;
+
+  // Windows.
+  virtual bool IsWindow(WindowHandle window) = 0;
+  virtual WindowHandle GetForegroundWindow() = 0;
+  virtual void SetForegroundWindow(WindowHandle window) = 0;
+  virtual WindowHandle GetParent(WindowHandle window) = 0;
+  virtual WindowHandle FindWindow(std::string_view className, std::string_view title) = 0;
+  virtual bool GetClientRect(WindowHandle window, WindowRect& rect) = 0;
+  virtual WindowRect ScreenRect() = 0;  // GetDC(NULL), GetClipBox, ReleaseDC
+  virtual std::uintptr_t LoadIcon(ModuleHandle module, std::uint32_t resource) = 0;
+  virtual std::uintptr_t BlackBrush() = 0;  // GetStockObject(BLACK_BRUSH)
+  virtual bool RegisterClass(const WindowClass& windowClass) = 0;
+  // Runs WM_CREATE through the class's procedure before it returns.
+  virtual WindowHandle CreateWindowEx(const WindowCreation& creation) = 0;
+  virtual std::uint32_t RegisterWindowMessage(std::string_view name) = 0;
+  virtual void SetCursorNone() = 0;  // SetCursor(NULL)
+
+  // Messages.
+  virtual bool GetMessage(Message& message) = 0;  // false at the quit message, whose code is in wParam
+  virtual void TranslateMessage(const Message& message) = 0;
+  virtual std::intptr_t DispatchMessage(const Message& message) = 0;
+  virtual bool PeekMessage(Message& message, WindowHandle window, std::uint32_t first, std::uint32_t last,
+                           std::uint32_t flags) = 0;
+  virtual void PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam) = 0;
+  virtual std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) = 0;
+  virtual void PostQuitMessage(std::int32_t exitCode) = 0;
+  virtual std::intptr_t DefWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                      std::intptr_t lParam) = 0;
+
+  // Timer (WM_TIMER to the window).
+  virtual bool SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) = 0;
+  virtual void KillTimer(WindowHandle window, std::uint32_t id) = 0;
+
+  // Dialogs.
+  virtual std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
+                                  std::uint32_t flags) = 0;
+  virtual std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
+                                       DialogProcedure& procedure) = 0;
+  virtual void EndDialog(WindowHandle dialog, std::intptr_t result) = 0;
+
+  // Libraries looked up at run time.
+  virtual ModuleHandle LoadLibrary(std::string_view name) = 0;
+  virtual ModuleHandle GetLoadedModule(std::string_view name) = 0;  // GetModuleHandleA(name); never loads
+  virtual ProcAddress GetProcAddress(ModuleHandle module, std::string_view name) = 0;
+  virtual void FreeLibrary(ModuleHandle module) = 0;
+  // Calls through looked-up functions.
+  virtual void CallPwdChangePassword(ProcAddress function, std::string_view provider, WindowHandle parent) = 0;
+  virtual std::int32_t CallVerifyScreenSavePwd(ProcAddress function, WindowHandle window) = 0;
+  virtual InputContext CallImmAssociateContext(ProcAddress function, WindowHandle window, InputContext context) = 0;
+
+  // Registry, HKEY_CURRENT_USER.
+  virtual std::int32_t RegOpenKey(std::string_view path, RegistryKey& key) = 0;
+  // Reads up to `size` bytes; 0 on success.
+  virtual std::int32_t RegQueryValue(RegistryKey key, std::string_view name, std::uint8_t* data,
+                                     std::uint32_t& size) = 0;
+  virtual void RegCloseKey(RegistryKey key) = 0;
+
+  // SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, on, scratch, 0).
+  virtual void SetScreenSaverRunning(bool on) = 0;
+
+  // Runs `body` inside the fault guard; `onFault` runs when a fault escapes it.
+  virtual std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) = 0;
+};
