@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/window_handle.h"
+#include "sim/frame_driver.h"
+#include "sim/scene.h"
+
+// The render device as the frame driver's window procedure sees it.
+class SceneDevice {
+ public:
+  virtual ~SceneDevice() = default;
+  // Starts DirectDraw for the window, then the textures and the 3D device,
+  // ending with ResetScene. A failure is reported and requests the quit
+  // inside; the result tells whether the start completed.
+  virtual bool Start(WindowHandle window, Scene& scene) = 0;
+  // Releases whatever exists, each once, then posts the quit message.
+  virtual void Stop() = 0;
+  // The passes of a frame, drawn on this device.
+  virtual FramePasses& Passes() = 0;
+};
