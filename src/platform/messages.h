@@ -17,6 +17,7 @@ inline constexpr std::uint32_t kPower = 0x0048;          // WM_POWER
 inline constexpr std::uint32_t kHelp = 0x0053;           // WM_HELP
 inline constexpr std::uint32_t kContextMenu = 0x007B;    // WM_CONTEXTMENU
 inline constexpr std::uint32_t kKeyDown = 0x0100;        // WM_KEYDOWN
+inline constexpr std::uint32_t kKeyUp = 0x0101;          // WM_KEYUP
 inline constexpr std::uint32_t kSysKeyDown = 0x0104;     // WM_SYSKEYDOWN
 inline constexpr std::uint32_t kInitDialog = 0x0110;     // WM_INITDIALOG
 inline constexpr std::uint32_t kCommand = 0x0111;        // WM_COMMAND
@@ -25,6 +26,7 @@ inline constexpr std::uint32_t kTimer = 0x0113;          // WM_TIMER
 inline constexpr std::uint32_t kMouseMove = 0x0200;      // WM_MOUSEMOVE
 inline constexpr std::uint32_t kLButtonDown = 0x0201;    // WM_LBUTTONDOWN
 inline constexpr std::uint32_t kLButtonUp = 0x0202;      // WM_LBUTTONUP
+inline constexpr std::uint32_t kLButtonDblClk = 0x0203;  // WM_LBUTTONDBLCLK
 inline constexpr std::uint32_t kRButtonDown = 0x0204;    // WM_RBUTTONDOWN
 inline constexpr std::uint32_t kMButtonDown = 0x0207;    // WM_MBUTTONDOWN
 inline constexpr std::uint32_t kPowerBroadcast = 0x0218; // WM_POWERBROADCAST
@@ -40,4 +42,18 @@ inline constexpr std::uintptr_t kIdCancel = 2;           // IDCANCEL
 inline constexpr std::uint32_t kPmRemove = 0x0001;       // PM_REMOVE
 inline constexpr std::uint32_t kPmNoYield = 0x0002;      // PM_NOYIELD
 inline constexpr std::uint32_t kMbOk = 0x0000;           // MB_OK
+
+inline constexpr std::uint32_t kCsVRedraw = 0x0001;      // CS_VREDRAW
+inline constexpr std::uint32_t kCsHRedraw = 0x0002;      // CS_HREDRAW
+inline constexpr std::uint32_t kCsDblClks = 0x0008;      // CS_DBLCLKS
+inline constexpr std::uint32_t kCsOwnDc = 0x0020;        // CS_OWNDC
+
+inline constexpr std::uint32_t kWsPopup = 0x80000000;        // WS_POPUP
+inline constexpr std::uint32_t kWsChild = 0x40000000;        // WS_CHILD
+inline constexpr std::uint32_t kWsVisible = 0x10000000;      // WS_VISIBLE
+inline constexpr std::uint32_t kWsClipSiblings = 0x04000000; // WS_CLIPSIBLINGS
+inline constexpr std::uint32_t kWsClipChildren = 0x02000000; // WS_CLIPCHILDREN
+inline constexpr std::uint32_t kWsExTopmost = 0x00000008;    // WS_EX_TOPMOST
+
+inline constexpr std::uint32_t kVerPlatformWin32Windows = 1;  // VER_PLATFORM_WIN32_WINDOWS
 }  // namespace msg

@@ -92,7 +92,9 @@ class WindowSystem {
   virtual std::uint32_t RegisterWindowMessage(std::string_view name) = 0;
   virtual void SetCursorNone() = 0;  // SetCursor(NULL)
 
-  // Messages.
+  // Messages. As on Win32: posted messages come before the quit message and
+  // the quit message before timer messages; a message for a destroyed window
+  // is dropped; SendMessage calls the window's procedure at once.
   virtual bool GetMessage(Message& message) = 0;  // false at the quit message, whose code is in wParam
   virtual void TranslateMessage(const Message& message) = 0;
   virtual std::intptr_t DispatchMessage(const Message& message) = 0;
@@ -103,6 +105,8 @@ class WindowSystem {
   virtual std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                     std::intptr_t lParam) = 0;
   virtual void PostQuitMessage(std::int32_t exitCode) = 0;
+  // For WM_CLOSE it destroys the window: WM_DESTROY through the window's
+  // procedure, then its timers are gone.
   virtual std::intptr_t DefWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                       std::intptr_t lParam) = 0;
 
@@ -113,6 +117,8 @@ class WindowSystem {
   // Dialogs.
   virtual std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
                                   std::uint32_t flags) = 0;
+  // Runs the modal loop: WM_INITDIALOG (wParam 0, lParam 0) first, then the
+  // dialog's messages until EndDialog; returns EndDialog's result.
   virtual std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
                                        DialogProcedure& procedure) = 0;
   virtual void EndDialog(WindowHandle dialog, std::intptr_t result) = 0;
@@ -137,6 +143,8 @@ class WindowSystem {
   // SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, on, scratch, 0).
   virtual void SetScreenSaverRunning(bool on) = 0;
 
-  // Runs `body` inside the fault guard; `onFault` runs when a fault escapes it.
+  // Runs `body` inside the fault guard; `onFault` runs when a fault escapes it
+  // and the platform's filter lets the guard handle it; the result is then the
+  // platform's choice.
   virtual std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) = 0;
 };
