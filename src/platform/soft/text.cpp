@@ -1,0 +1,207 @@
+#include "platform/soft/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <iostream>
+#include <string>
+
+#include "platform/soft/utf8.h"
+
+class TextFace {
+ public:
+  TextFace(FT_Face face, bool embolden, std::int32_t cellHeight, std::int32_t ascent)
+      : face_(face), embolden_(embolden), cellHeight_(cellHeight), ascent_(ascent) {}
+  ~TextFace() { FT_Done_Face(face_); }
+  TextFace(const TextFace&) = delete;
+  TextFace& operator=(const TextFace&) = delete;
+
+  // Loads the glyph of `codePoint` into the face's slot; false when it cannot be drawn.
+  bool LoadGlyph(char32_t codePoint, bool render) const {
+    if (FT_Load_Char(face_, codePoint, FT_LOAD_DEFAULT) != 0) return false;
+    if (embolden_) FT_GlyphSlot_Embolden(face_->glyph);
+    return !render || FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0;
+  }
+  FT_GlyphSlot Slot() const { return face_->glyph; }
+  std::int32_t CellHeight() const { return cellHeight_; }
+  std::int32_t Ascent() const { return ascent_; }
+
+ private:
+  FT_Face face_;
+  bool embolden_;
+  std::int32_t cellHeight_;
+  std::int32_t ascent_;
+};
+
+struct FontLibrary::Libraries {
+  FT_Library freeType = nullptr;
+  FcConfig* config = nullptr;
+  ~Libraries() {
+    if (config != nullptr) FcConfigDestroy(config);
+    if (freeType != nullptr) FT_Done_FreeType(freeType);
+  }
+};
+
+namespace {
+
+// A GDI cell spans the font's Windows ascent and descent.
+struct VerticalMetrics {
+  long ascent;   // font units
+  long descent;  // font units, positive
+};
+
+VerticalMetrics CellMetrics(FT_Face face) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) return {os2->usWinAscent, os2->usWinDescent};
+  return {face->ascender, -face->descender};
+}
+
+// GDI weights are OpenType weights.
+int FontconfigWeight(std::int32_t weight) {
+  return FcWeightFromOpenType(weight <= 0 ? 400 : weight);
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary() : libraries_(std::make_unique<Libraries>()) {
+  FT_Init_FreeType(&libraries_->freeType);
+  libraries_->config = FcInitLoadConfigAndFonts();
+}
+
+FontLibrary::FontLibrary(const std::filesystem::path& directory) : libraries_(std::make_unique<Libraries>()) {
+  FT_Init_FreeType(&libraries_->freeType);
+  libraries_->config = FcConfigCreate();
+  if (libraries_->config != nullptr) {
+    FcConfigAppFontAddDir(libraries_->config, reinterpret_cast<const FcChar8*>(directory.c_str()));
+  }
+}
+
+FontLibrary::~FontLibrary() {
+  faces_.clear();  // before FreeType goes
+}
+
+FontLibrary& FontLibrary::System() {
+  static FontLibrary library;
+  return library;
+}
+
+std::shared_ptr<const TextFace> FontLibrary::Open(const FontRequest& request) {
+  std::string face(request.face);
+  if (libraries_->freeType == nullptr || libraries_->config == nullptr) {
+    WarnMissing(face);
+    return nullptr;
+  }
+  FcPattern* pattern = FcPatternCreate();
+  if (!face.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FontconfigWeight(request.weight));
+  FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if ((request.pitchAndFamily & 0x03) == kFixedPitch) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  if (request.charSet == kShiftJisCharset) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcConfigSubstitute(libraries_->config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(libraries_->config, pattern, &result);
+  FcPatternDestroy(pattern);
+
+  FcChar8* file = nullptr;
+  if (match == nullptr || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
+    if (match != nullptr) FcPatternDestroy(match);
+    WarnMissing(face);
+    return nullptr;
+  }
+  int index = 0;
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  FcBool embolden = FcFalse;
+  FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+  int slant = FC_SLANT_ROMAN;
+  FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+  // A positive height is the cell's, a negative one the em's; 0 asks for the usual size.
+  Key key{reinterpret_cast<const char*>(file), index, request.height == 0 ? 16 : request.height,
+          embolden == FcTrue, request.italic && slant == FC_SLANT_ROMAN};
+  FcPatternDestroy(match);
+  if (auto found = faces_.find(key); found != faces_.end()) return found->second;
+  auto loaded = Load(key);
+  if (loaded == nullptr) {
+    WarnMissing(face);
+    return nullptr;
+  }
+  faces_.emplace(key, loaded);
+  return loaded;
+}
+
+std::shared_ptr<const TextFace> FontLibrary::Load(const Key& key) {
+  const std::int32_t height = key.height;
+  FT_Face face = nullptr;
+  if (FT_New_Face(libraries_->freeType, key.file.c_str(), key.index, &face) != 0) return nullptr;
+  if (!FT_IS_SCALABLE(face)) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  const VerticalMetrics metrics = CellMetrics(face);
+  const double unitsPerEm = static_cast<double>(face->units_per_EM);
+  const double cellUnits = static_cast<double>(metrics.ascent + metrics.descent);
+  const double emPixels = height > 0 ? height * unitsPerEm / cellUnits : -static_cast<double>(height);
+  if (FT_Set_Char_Size(face, 0, std::lround(emPixels * 64.0), 72, 72) != 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  if (key.oblique) {
+    // A synthetic italic: a shear of 0.2 (about 12 degrees), as fontconfig's own.
+    FT_Matrix shear{0x10000, 0x03333, 0, 0x10000};
+    FT_Set_Transform(face, &shear, nullptr);
+  }
+  const auto ascent = static_cast<std::int32_t>(std::lround(static_cast<double>(metrics.ascent) * emPixels / unitsPerEm));
+  const auto cell = static_cast<std::int32_t>(std::lround(cellUnits * emPixels / unitsPerEm));
+  return std::make_shared<const TextFace>(face, key.embolden, cell, ascent);
+}
+
+void FontLibrary::WarnMissing(std::string_view face) {
+  if (warned_.contains(face)) return;
+  warned_.emplace(face);
+  std::cerr << "glimmerdash: no font can stand in for \"" << face << "\"; its text is left out\n";
+}
+
+std::int32_t CellHeight(const TextFace& face) { return face.CellHeight(); }
+
+std::int32_t TextWidth(const TextFace& face, std::string_view text) {
+  long pen = 0;
+  for (char32_t codePoint : Utf8CodePoints(text)) {
+    if (face.LoadGlyph(codePoint, false)) pen += face.Slot()->advance.x;
+  }
+  return static_cast<std::int32_t>((pen + 32) >> 6);
+}
+
+void DrawText(PixelSurface& surface, const TextFace& face, std::int32_t x, std::int32_t y, std::string_view text,
+              std::uint32_t colour) {
+  const std::uint32_t red = colour >> 16 & 0xFF;
+  const std::uint32_t green = colour >> 8 & 0xFF;
+  const std::uint32_t blue = colour & 0xFF;
+  const long baseline = static_cast<long>(y) + face.Ascent();
+  long pen = static_cast<long>(x) * 64;
+  for (char32_t codePoint : Utf8CodePoints(text)) {
+    if (!face.LoadGlyph(codePoint, true)) continue;
+    const FT_GlyphSlot slot = face.Slot();
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const long left = ((pen + 32) >> 6) + slot->bitmap_left;
+    const long top = baseline - slot->bitmap_top;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      const long py = top + static_cast<long>(row);
+      if (py < 0 || py >= surface.height) continue;
+      const unsigned char* coverage = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+      std::uint32_t* line = surface.Row(static_cast<std::int32_t>(py));
+      for (unsigned column = 0; column < bitmap.width; ++column) {
+        const long px = left + static_cast<long>(column);
+        const std::uint32_t a = coverage[column];
+        if (px < 0 || px >= surface.width || a == 0) continue;
+        const std::uint32_t old = line[px];
+        const auto mix = [a](std::uint32_t from, std::uint32_t to) { return (to * a + from * (255 - a) + 127) / 255; };
+        line[px] = mix(old >> 16 & 0xFF, red) << 16 | mix(old >> 8 & 0xFF, green) << 8 | mix(old & 0xFF, blue);
+      }
+    }
+    pen += slot->advance.x;
+  }
+}
