@@ -1,0 +1,298 @@
+#include "platform/win32/win32_window_system.h"
+
+#include <array>
+#include <string>
+
+#include "platform/win32/win32_api.h"
+#include "platform/win32/wide_text.h"
+
+namespace {
+
+HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+WindowHandle FromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+HMODULE ToModule(ModuleHandle module) { return reinterpret_cast<HMODULE>(module); }
+ModuleHandle FromModule(HMODULE module) { return reinterpret_cast<ModuleHandle>(module); }
+
+// Win32 keeps one class table per process; so do we, to find the procedure
+// of a window's class from its atom.
+struct ClassProcedure {
+  ATOM atom = 0;
+  WindowProcedure* procedure = nullptr;
+};
+std::array<ClassProcedure, 8> classProcedures;
+
+WindowProcedure* ProcedureOf(HWND window) {
+  const ATOM atom = static_cast<ATOM>(GetClassWord(window, GCW_ATOM));
+  for (const ClassProcedure& entry : classProcedures) {
+    if (entry.atom != 0 && entry.atom == atom) return entry.procedure;
+  }
+  return nullptr;
+}
+
+LRESULT CALLBACK ClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowProcedure* procedure = ProcedureOf(window);
+  if (procedure == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  return procedure->HandleMessage(FromHwnd(window), message, wParam, lParam);
+}
+
+// The dialog's procedure travels in the creation parameter and then lives in
+// the dialog's user slot; the panel itself sees the creation parameter 0.
+INT_PTR CALLBACK PanelDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    lParam = 0;
+  }
+  auto* procedure = reinterpret_cast<DialogProcedure*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (procedure == nullptr) return FALSE;
+  return procedure->HandleDialogMessage(FromHwnd(dialog), message, wParam, lParam);
+}
+
+const std::function<void()>* faultHandler = nullptr;
+
+LONG WINAPI GuardFilter(EXCEPTION_POINTERS*) {
+  if (faultHandler != nullptr) (*faultHandler)();
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+MSG ToMsg(const Message& message) {
+  MSG msg{};
+  msg.hwnd = ToHwnd(message.window);
+  msg.message = message.message;
+  msg.wParam = message.wParam;
+  msg.lParam = message.lParam;
+  msg.time = static_cast<DWORD>(GetMessageTime());
+  GetCursorPos(&msg.pt);
+  return msg;
+}
+
+Message FromMsg(const MSG& msg) { return Message{FromHwnd(msg.hwnd), msg.message, msg.wParam, msg.lParam}; }
+
+using PwdChangePasswordFn = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, LPVOID);
+using VerifyScreenSavePwdFn = BOOL(WINAPI*)(HWND);
+using ImmAssociateContextFn = HANDLE(WINAPI*)(HWND, HANDLE);
+
+template <typename Function>
+Function As(ProcAddress address) {
+  return reinterpret_cast<Function>(address);
+}
+
+}  // namespace
+
+const char* Win32WindowSystem::CommandLine() { return GetCommandLineA(); }
+
+const char* Win32WindowSystem::CharNext(const char* position) { return CharNextA(position); }
+
+ModuleHandle Win32WindowSystem::OwnModule() { return FromModule(GetModuleHandleA(nullptr)); }
+
+bool Win32WindowSystem::GetPlatformId(std::uint32_t& platformId) {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  if (!GetVersionExA(&info)) return false;
+  platformId = info.dwPlatformId;
+  return true;
+}
+
+bool Win32WindowSystem::IsWindow(WindowHandle window) { return ::IsWindow(ToHwnd(window)) != FALSE; }
+
+WindowHandle Win32WindowSystem::GetForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
+
+void Win32WindowSystem::SetForegroundWindow(WindowHandle window) { ::SetForegroundWindow(ToHwnd(window)); }
+
+WindowHandle Win32WindowSystem::GetParent(WindowHandle window) { return FromHwnd(::GetParent(ToHwnd(window))); }
+
+WindowHandle Win32WindowSystem::FindWindow(std::string_view className, std::string_view title) {
+  const std::string classText(className);
+  const std::string titleText(title);
+  return FromHwnd(FindWindowA(classText.c_str(), titleText.c_str()));
+}
+
+bool Win32WindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
+  RECT client{};
+  if (!::GetClientRect(ToHwnd(window), &client)) return false;
+  rect = WindowRect{client.left, client.top, client.right, client.bottom};
+  return true;
+}
+
+WindowRect Win32WindowSystem::ScreenRect() {
+  HDC screen = GetDC(nullptr);
+  RECT box{};
+  GetClipBox(screen, &box);
+  ReleaseDC(nullptr, screen);
+  return WindowRect{box.left, box.top, box.right, box.bottom};
+}
+
+std::uintptr_t Win32WindowSystem::LoadIcon(ModuleHandle module, std::uint32_t resource) {
+  return reinterpret_cast<std::uintptr_t>(LoadIconA(ToModule(module), MAKEINTRESOURCEA(resource)));
+}
+
+std::uintptr_t Win32WindowSystem::BlackBrush() { return reinterpret_cast<std::uintptr_t>(GetStockObject(BLACK_BRUSH)); }
+
+bool Win32WindowSystem::RegisterClass(const WindowClass& windowClass) {
+  ClassProcedure* slot = nullptr;
+  for (ClassProcedure& entry : classProcedures) {
+    if (entry.atom == 0) {
+      slot = &entry;
+      break;
+    }
+  }
+  if (slot == nullptr) return false;
+  const std::string name(windowClass.className);
+  WNDCLASSA record{};
+  record.style = windowClass.style;
+  record.lpfnWndProc = ClassWindowProc;
+  record.hInstance = ToModule(windowClass.instance);
+  record.hIcon = reinterpret_cast<HICON>(windowClass.icon);
+  record.hCursor = reinterpret_cast<HCURSOR>(windowClass.cursor);
+  record.hbrBackground = reinterpret_cast<HBRUSH>(windowClass.background);
+  record.lpszClassName = name.c_str();
+  const ATOM atom = RegisterClassA(&record);
+  if (atom == 0) return false;
+  *slot = ClassProcedure{atom, windowClass.procedure};
+  return true;
+}
+
+WindowHandle Win32WindowSystem::CreateWindowEx(const WindowCreation& creation) {
+  const std::string className(creation.className);
+  const std::string title(creation.title);
+  return FromHwnd(CreateWindowExA(creation.extendedStyle, className.c_str(), title.c_str(), creation.style, creation.x,
+                                  creation.y, creation.width, creation.height, ToHwnd(creation.parent), nullptr,
+                                  ToModule(creation.instance), nullptr));
+}
+
+std::uint32_t Win32WindowSystem::RegisterWindowMessage(std::string_view name) {
+  const std::string text(name);
+  return RegisterWindowMessageA(text.c_str());
+}
+
+void Win32WindowSystem::SetCursorNone() { SetCursor(nullptr); }
+
+bool Win32WindowSystem::GetMessage(Message& message) {
+  MSG msg{};
+  // -1 (an invalid call) ends the loop as the quit message does.
+  const BOOL result = GetMessageA(&msg, nullptr, 0, 0);
+  message = FromMsg(msg);
+  return result > 0;
+}
+
+void Win32WindowSystem::TranslateMessage(const Message& message) {
+  const MSG msg = ToMsg(message);
+  ::TranslateMessage(&msg);
+}
+
+std::intptr_t Win32WindowSystem::DispatchMessage(const Message& message) {
+  const MSG msg = ToMsg(message);
+  return DispatchMessageA(&msg);
+}
+
+bool Win32WindowSystem::PeekMessage(Message& message, WindowHandle window, std::uint32_t first, std::uint32_t last,
+                                    std::uint32_t flags) {
+  MSG msg{};
+  if (!PeekMessageA(&msg, ToHwnd(window), first, last, flags)) return false;
+  message = FromMsg(msg);
+  return true;
+}
+
+void Win32WindowSystem::PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) {
+  PostMessageA(ToHwnd(window), message, wParam, lParam);
+}
+
+std::intptr_t Win32WindowSystem::SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                             std::intptr_t lParam) {
+  return SendMessageA(ToHwnd(window), message, wParam, lParam);
+}
+
+void Win32WindowSystem::PostQuitMessage(std::int32_t exitCode) { ::PostQuitMessage(exitCode); }
+
+std::intptr_t Win32WindowSystem::DefWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                               std::intptr_t lParam) {
+  return DefWindowProcA(ToHwnd(window), message, wParam, lParam);
+}
+
+bool Win32WindowSystem::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) {
+  return ::SetTimer(ToHwnd(window), id, periodMs, nullptr) != 0;
+}
+
+void Win32WindowSystem::KillTimer(WindowHandle window, std::uint32_t id) { ::KillTimer(ToHwnd(window), id); }
+
+std::int32_t Win32WindowSystem::MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
+                                           std::uint32_t flags) {
+  return MessageBoxW(ToHwnd(owner), WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(), flags);
+}
+
+std::intptr_t Win32WindowSystem::DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
+                                                DialogProcedure& procedure) {
+  return DialogBoxParamA(ToModule(module), MAKEINTRESOURCEA(templateId), ToHwnd(parent), PanelDialogProc,
+                         reinterpret_cast<LPARAM>(&procedure));
+}
+
+void Win32WindowSystem::EndDialog(WindowHandle dialog, std::intptr_t result) { ::EndDialog(ToHwnd(dialog), result); }
+
+ModuleHandle Win32WindowSystem::LoadLibrary(std::string_view name) {
+  const std::string text(name);
+  return FromModule(LoadLibraryA(text.c_str()));
+}
+
+ModuleHandle Win32WindowSystem::GetLoadedModule(std::string_view name) {
+  const std::string text(name);
+  return FromModule(GetModuleHandleA(text.c_str()));
+}
+
+ProcAddress Win32WindowSystem::GetProcAddress(ModuleHandle module, std::string_view name) {
+  const std::string text(name);
+  return reinterpret_cast<ProcAddress>(::GetProcAddress(ToModule(module), text.c_str()));
+}
+
+void Win32WindowSystem::FreeLibrary(ModuleHandle module) { ::FreeLibrary(ToModule(module)); }
+
+void Win32WindowSystem::CallPwdChangePassword(ProcAddress function, std::string_view provider, WindowHandle parent) {
+  const std::string text(provider);
+  As<PwdChangePasswordFn>(function)(text.c_str(), ToHwnd(parent), 0, nullptr);
+}
+
+std::int32_t Win32WindowSystem::CallVerifyScreenSavePwd(ProcAddress function, WindowHandle window) {
+  return As<VerifyScreenSavePwdFn>(function)(ToHwnd(window));
+}
+
+InputContext Win32WindowSystem::CallImmAssociateContext(ProcAddress function, WindowHandle window,
+                                                        InputContext context) {
+  return reinterpret_cast<InputContext>(
+      As<ImmAssociateContextFn>(function)(ToHwnd(window), reinterpret_cast<HANDLE>(context)));
+}
+
+std::int32_t Win32WindowSystem::RegOpenKey(std::string_view path, RegistryKey& key) {
+  const std::string text(path);
+  HKEY opened = nullptr;
+  const LONG result = RegOpenKeyA(HKEY_CURRENT_USER, text.c_str(), &opened);
+  key = reinterpret_cast<RegistryKey>(opened);
+  return result;
+}
+
+std::int32_t Win32WindowSystem::RegQueryValue(RegistryKey key, std::string_view name, std::uint8_t* data,
+                                              std::uint32_t& size) {
+  const std::string text(name);
+  DWORD length = size;
+  const LONG result = RegQueryValueExA(reinterpret_cast<HKEY>(key), text.c_str(), nullptr, nullptr, data, &length);
+  size = length;
+  return result;
+}
+
+void Win32WindowSystem::RegCloseKey(RegistryKey key) { ::RegCloseKey(reinterpret_cast<HKEY>(key)); }
+
+void Win32WindowSystem::SetScreenSaverRunning(bool on) {
+  UINT scratch = 0;
+  SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, on ? 1 : 0, &scratch, 0);
+}
+
+// A fault that nothing else handles reaches the process's top-level filter,
+// which Win32 consults from its own UnhandledExceptionFilter; answering
+// "execute handler" there runs our handler and then ends the process.
+std::int32_t Win32WindowSystem::RunGuarded(const std::function<std::int32_t()>& body,
+                                           const std::function<void()>& onFault) {
+  faultHandler = &onFault;
+  const LPTOP_LEVEL_EXCEPTION_FILTER previous = SetUnhandledExceptionFilter(GuardFilter);
+  const std::int32_t result = body();
+  SetUnhandledExceptionFilter(previous);
+  faultHandler = nullptr;
+  return result;
+}
