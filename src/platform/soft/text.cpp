@@ -27,6 +27,7 @@ class TextFace {
     return !render || FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0;
   }
   FT_GlyphSlot Slot() const { return face_->glyph; }
+  bool HasGlyph(char32_t codePoint) const { return FT_Get_Char_Index(face_, codePoint) != 0; }
   std::int32_t CellHeight() const { return cellHeight_; }
   std::int32_t Ascent() const { return ascent_; }
 
@@ -166,6 +167,13 @@ void FontLibrary::WarnMissing(std::string_view face) {
 }
 
 std::int32_t CellHeight(const TextFace& face) { return face.CellHeight(); }
+
+bool CoversText(const TextFace& face, std::string_view text) {
+  for (char32_t codePoint : Utf8CodePoints(text)) {
+    if (!face.HasGlyph(codePoint)) return false;
+  }
+  return true;
+}
 
 std::int32_t TextWidth(const TextFace& face, std::string_view text) {
   long pen = 0;

@@ -52,6 +52,8 @@ class FontLibrary {
 // The width of the text in pixels, as it is drawn.
 std::int32_t TextWidth(const TextFace& face, std::string_view text);
 std::int32_t CellHeight(const TextFace& face);
+// Whether the face has a glyph of its own for every character of the text.
+bool CoversText(const TextFace& face, std::string_view text);
 
 // Draws UTF-8 text with the top left corner of its cell at (x, y), blending
 // the glyphs' coverage into `surface` in `colour` (0x00RRGGBB); clipped to the surface.
