@@ -1,0 +1,182 @@
+#include "platform/soft/soft_device.h"
+
+#include <algorithm>
+
+#include "platform/soft/soft_canvas.h"
+
+namespace {
+
+constexpr DeviceResult kDeviceFailed = -1;
+
+std::size_t Index(DeviceSurface surface) { return static_cast<std::size_t>(surface); }
+
+}  // namespace
+
+SoftDevice::SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows) : canvas_(canvas), windows_(windows) {}
+
+PixelSurface* SoftDevice::Screen() { return primary_ ? windows_.SurfaceOf(kNoWindow) : nullptr; }
+
+PixelSurface* SoftDevice::Surface(DeviceSurface surface) {
+  if (surface == DeviceSurface::Primary) return Screen();
+  auto& slot = surfaces_[Index(surface)];
+  return slot ? &*slot : nullptr;
+}
+
+DeviceResult SoftDevice::CreateDirectDraw() {
+  directDraw_ = true;
+  return kDeviceOk;
+}
+
+DeviceResult SoftDevice::SetCooperativeLevel(WindowHandle) { return directDraw_ ? kDeviceOk : kDeviceFailed; }
+
+DeviceResult SoftDevice::CreatePrimarySurface() {
+  if (!directDraw_ || windows_.SurfaceOf(kNoWindow) == nullptr) return kDeviceFailed;
+  primary_ = true;
+  return kDeviceOk;
+}
+
+DeviceResult SoftDevice::GetPrimarySurfaceSize(SurfaceSize& size) {
+  const PixelSurface* screen = Screen();
+  if (screen == nullptr) return kDeviceFailed;
+  size = {screen->width, screen->height};
+  return kDeviceOk;
+}
+
+DeviceResult SoftDevice::CreateBackBuffer(SurfaceSize size) { return CreateTexture(DeviceSurface::BackBuffer, size); }
+
+DeviceResult SoftDevice::CreateTexture(DeviceSurface texture, SurfaceSize size) {
+  if (!directDraw_ || texture == DeviceSurface::Primary || size.width <= 0 || size.height <= 0) return kDeviceFailed;
+  surfaces_[Index(texture)].emplace(size.width, size.height);
+  return kDeviceOk;
+}
+
+DeviceResult SoftDevice::QueryDirect3D() {
+  if (!directDraw_) return kDeviceFailed;
+  direct3D_ = true;
+  return kDeviceOk;
+}
+
+DeviceResult SoftDevice::CreateDevice() {
+  if (!direct3D_ || !surfaces_[Index(DeviceSurface::BackBuffer)]) return kDeviceFailed;
+  device_ = true;
+  state_ = RasterState{};
+  texture_.reset();
+  return kDeviceOk;
+}
+
+void SoftDevice::Release(DeviceObject object) {
+  switch (object) {
+    case DeviceObject::DirectDraw: directDraw_ = false; return;
+    case DeviceObject::PrimarySurface: primary_ = false; return;
+    case DeviceObject::BackBuffer: surfaces_[Index(DeviceSurface::BackBuffer)].reset(); return;
+    case DeviceObject::Direct3D: direct3D_ = false; return;
+    case DeviceObject::Device: device_ = false; return;
+    case DeviceObject::GlowTexture: surfaces_[Index(DeviceSurface::GlowTexture)].reset(); return;
+    case DeviceObject::NoiseTexture: surfaces_[Index(DeviceSurface::NoiseTexture)].reset(); return;
+    case DeviceObject::LogoTexture: surfaces_[Index(DeviceSurface::LogoTexture)].reset(); return;
+  }
+}
+
+DcHandle SoftDevice::GetSurfaceDC(DeviceSurface surface) {
+  PixelSurface* pixels = Surface(surface);
+  return pixels == nullptr ? 0 : canvas_.AttachSurface(*pixels);
+}
+
+void SoftDevice::ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) {
+  canvas_.DetachSurface(dc);
+  if (surface == DeviceSurface::Primary) windows_.SurfaceChanged(kNoWindow);
+}
+
+void SoftDevice::ClearBackBuffer() {
+  if (PixelSurface* back = Surface(DeviceSurface::BackBuffer)) std::fill(back->pixels.begin(), back->pixels.end(), 0u);
+}
+
+void SoftDevice::SetRenderState(RenderState state, std::uint32_t value) {
+  if (!device_) return;
+  switch (state) {
+    case RenderState::SrcBlend: state_.sourceBlend = value; return;
+    case RenderState::DestBlend: state_.destinationBlend = value; return;
+    case RenderState::AlphaBlendEnable: state_.alphaBlend = value != 0; return;
+    case RenderState::DitherEnable: return;  // eight bits a channel leave nothing to dither
+  }
+}
+
+void SoftDevice::SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) {
+  if (!device_ || stage != 0) return;
+  switch (state) {
+    case TextureStageState::AlphaOp: state_.alphaOp = value; return;
+    case TextureStageState::AlphaArg1: state_.alphaArg1 = value; return;
+    case TextureStageState::AlphaArg2: state_.alphaArg2 = value; return;
+    case TextureStageState::MagFilter: state_.magFilter = value; return;
+    case TextureStageState::MinFilter: state_.minFilter = value; return;
+  }
+}
+
+void SoftDevice::SetTexture(std::uint32_t stage, std::optional<DeviceSurface> texture) {
+  if (!device_ || stage != 0) return;
+  texture_ = texture;
+}
+
+RasterState SoftDevice::DrawState() {
+  RasterState state = state_;
+  state.texture = texture_ ? Surface(*texture_) : nullptr;
+  return state;
+}
+
+void SoftDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const RasterState& state) {
+  DrawTriangle(*surfaces_[Index(DeviceSurface::BackBuffer)], a, b, c, state);
+}
+
+void SoftDevice::DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
+                               std::uint32_t vertexCount, std::uint32_t) {
+  if (!device_ || !surfaces_[Index(DeviceSurface::BackBuffer)] || vertexFormat != kScreenVertexFormat) return;
+  const RasterState state = DrawState();
+  if (type == PrimitiveType::TriangleStrip) {
+    // Every second triangle of a strip is turned round to keep the strip's winding.
+    for (std::uint32_t i = 0; i + 2 < vertexCount; ++i) {
+      if (i % 2 == 0) {
+        Draw(vertices[i], vertices[i + 1], vertices[i + 2], state);
+      } else {
+        Draw(vertices[i + 1], vertices[i], vertices[i + 2], state);
+      }
+    }
+    return;
+  }
+  for (std::uint32_t i = 0; i + 2 < vertexCount; i += 3) Draw(vertices[i], vertices[i + 1], vertices[i + 2], state);
+}
+
+void SoftDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
+                                      std::uint32_t vertexCount, const std::uint16_t* indices,
+                                      std::uint32_t indexCount, std::uint32_t) {
+  if (!device_ || !surfaces_[Index(DeviceSurface::BackBuffer)] || vertexFormat != kScreenVertexFormat ||
+      type != PrimitiveType::TriangleList) {
+    return;
+  }
+  const RasterState state = DrawState();
+  for (std::uint32_t i = 0; i + 2 < indexCount; i += 3) {
+    if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount) continue;
+    Draw(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], state);
+  }
+}
+
+void SoftDevice::BlitToPrimary(const ScreenRect& destination) {
+  PixelSurface* screen = Screen();
+  const PixelSurface* back = Surface(DeviceSurface::BackBuffer);
+  const std::int64_t width = std::int64_t{destination.right} - destination.left;
+  const std::int64_t height = std::int64_t{destination.bottom} - destination.top;
+  if (screen == nullptr || back == nullptr || width <= 0 || height <= 0) return;
+  // Nearest source pixel for each destination pixel; same size is a plain copy.
+  const std::int32_t top = std::max(destination.top, 0);
+  const std::int32_t bottom = std::min(destination.bottom, screen->height);
+  const std::int32_t left = std::max(destination.left, 0);
+  const std::int32_t right = std::min(destination.right, screen->width);
+  for (std::int32_t y = top; y < bottom; ++y) {
+    const auto sourceY = static_cast<std::int32_t>((y - std::int64_t{destination.top}) * back->height / height);
+    const std::uint32_t* source = back->Row(sourceY);
+    std::uint32_t* row = screen->Row(y);
+    for (std::int32_t x = left; x < right; ++x) {
+      row[x] = source[(x - std::int64_t{destination.left}) * back->width / width];
+    }
+  }
+  windows_.SurfaceChanged(kNoWindow);
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/graphics_device.h"
+#include "platform/soft/pixel_surface.h"
+#include "platform/soft/rasteriser.h"
+
+class SoftCanvas;
+class WindowSurfaces;
+
+// The graphics device drawn in software. The primary surface is the window
+// system's screen surface; the back buffer and the textures are X8R8G8B8
+// surfaces without alpha. Every start step succeeds unless its surface
+// cannot exist (no screen, an empty size).
+class SoftDevice final : public GraphicsDevice {
+ public:
+  SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows);
+
+  DeviceResult CreateDirectDraw() override;
+  DeviceResult SetCooperativeLevel(WindowHandle window) override;
+  DeviceResult CreatePrimarySurface() override;
+  DeviceResult GetPrimarySurfaceSize(SurfaceSize& size) override;
+  DeviceResult CreateBackBuffer(SurfaceSize size) override;
+  DeviceResult CreateTexture(DeviceSurface texture, SurfaceSize size) override;
+  DeviceResult QueryDirect3D() override;
+  DeviceResult CreateDevice() override;
+  void Release(DeviceObject object) override;
+
+  DcHandle GetSurfaceDC(DeviceSurface surface) override;
+  void ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) override;
+
+  void ClearBackBuffer() override;
+  void BeginScene() override {}
+  void EndScene() override {}
+  void SetRenderState(RenderState state, std::uint32_t value) override;
+  void SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) override;
+  void SetTexture(std::uint32_t stage, std::optional<DeviceSurface> texture) override;
+  void DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
+                     std::uint32_t vertexCount, std::uint32_t flags) override;
+  void DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
+                            std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount,
+                            std::uint32_t flags) override;
+  void BlitToPrimary(const ScreenRect& destination) override;
+
+  // The surface, or nullptr when it does not exist; the primary is the screen's.
+  PixelSurface* Surface(DeviceSurface surface);
+  const RasterState& State() const { return state_; }
+
+ private:
+  PixelSurface* Screen();
+  // The state a draw uses: the bound texture, if it exists.
+  RasterState DrawState();
+  void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const RasterState& state);
+
+  SoftCanvas& canvas_;
+  WindowSurfaces& windows_;
+  bool directDraw_ = false;
+  bool primary_ = false;
+  bool direct3D_ = false;
+  bool device_ = false;
+  // Back buffer and the three textures, by DeviceSurface.
+  std::array<std::optional<PixelSurface>, 5> surfaces_;
+  std::optional<DeviceSurface> texture_;
+  RasterState state_;
+};
