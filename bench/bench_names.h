@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+
+#include "bench_sizes.h"
+#include "steady_scene.h"
+
+// The benchmarks' names, shared by their registration and the summary table.
+
+inline constexpr BenchScene kBenchScenes[] = {BenchScene::Default, BenchScene::Dense};
+inline constexpr int kDeviceThreadCounts[] = {1, 2, 4};
+
+enum class PixmanMask { Transformed, Prescaled };
+
+enum class FramePass { ReflectedGlows, ReflectedSparks, Floor0, Floor1, Sparks, Overlay };
+inline constexpr FramePass kFramePasses[] = {FramePass::ReflectedGlows, FramePass::ReflectedSparks, FramePass::Floor0,
+                                             FramePass::Floor1,         FramePass::Sparks,          FramePass::Overlay};
+
+inline const char* FramePassName(FramePass pass) {
+  switch (pass) {
+    case FramePass::ReflectedGlows: return "glows-mirror";
+    case FramePass::ReflectedSparks: return "sparks-mirror";
+    case FramePass::Floor0: return "floor0+glows";
+    case FramePass::Floor1: return "floor1+glows";
+    case FramePass::Sparks: return "sparks";
+    case FramePass::Overlay: return "overlay";
+  }
+  return "";
+}
+
+inline std::string SparkPassName(BenchScene scene, FrameSize size) {
+  return std::string("SparkPass/") + BenchSceneName(scene) + "/" + size.Name();
+}
+inline std::string PixmanSparksName(BenchScene scene, FrameSize size, PixmanMask mask) {
+  return std::string("PixmanSparks/") + BenchSceneName(scene) + "/" + size.Name() +
+         (mask == PixmanMask::Transformed ? "/transformed" : "/prescaled");
+}
+inline std::string FrameName(BenchScene scene, FrameSize size, int threads) {
+  return std::string("Frame/") + BenchSceneName(scene) + "/" + size.Name() + "/threads:" + std::to_string(threads);
+}
+inline std::string PassName(BenchScene scene, FramePass pass, FrameSize size) {
+  return std::string("Pass/") + BenchSceneName(scene) + "/" + FramePassName(pass) + "/" + size.Name();
+}
+inline std::string MemsetName(FrameSize size) { return "Memset/" + size.Name(); }
+inline std::string AddFrameName(FrameSize size) { return "AddFrame/" + size.Name(); }
+inline constexpr const char* kSimStepName = "SimStep/full";
+inline std::string SimStepName(BenchScene scene) { return std::string("SimStep/") + BenchSceneName(scene); }

@@ -1,0 +1,63 @@
+#include "steady_scene.h"
+
+#include "platform/clock.h"
+#include "sim/frame_driver.h"
+
+namespace {
+
+constexpr std::uint32_t kSeed = 20261222;
+
+class StillClock final : public Clock {
+ public:
+  std::uint32_t TickCount() override { return 0; }
+  void Sleep(std::uint32_t) override {}
+};
+
+class NoPasses final : public FramePasses {
+ public:
+  void ClearBackBuffer() override {}
+  void DrawFloorAndGlows(int, float) override {}
+  void DrawSparks(float) override {}
+  void DrawOpeningOverlay() override {}
+  void PresentFrame() override {}
+};
+
+}  // namespace
+
+Settings BenchSettings(BenchScene which) {
+  Settings settings;
+  if (which == BenchScene::Dense) settings.StartTime = 5;
+  ValidateSettings(settings);
+  return settings;
+}
+
+const char* BenchSceneName(BenchScene which) { return which == BenchScene::Dense ? "dense" : "default"; }
+
+std::unique_ptr<Scene> SteadyScene(BenchScene which, int width, int height, int frames) {
+  auto scene = std::make_unique<Scene>();
+  ResetScene(*scene, kSeed);
+  scene->sceneWidth = width;
+  scene->sceneHeight = height;
+  const Settings settings = BenchSettings(which);
+  NoPasses passes;
+  StillClock clock;
+  for (int frame = 0; frame < frames; ++frame) RunFrame(*scene, settings, passes, clock);
+  return scene;
+}
+
+std::unique_ptr<Scene> FullPoolsScene() {
+  auto scene = std::make_unique<Scene>();
+  ResetScene(*scene, kSeed);
+  for (int slot = 0; slot < kRunnerSlots; ++slot) LaunchRunner(scene->runners, scene->random);
+  // Near the centre, so that none leaves the floor while a benchmark steps them.
+  for (Runner& runner : scene->runners.slots) {
+    runner.x = static_cast<float>(static_cast<double>(runner.x) * 0.25);
+    runner.z = static_cast<float>(static_cast<double>(runner.z) * 0.25);
+  }
+  // Sparks live 128 steps and 64 runners shed one each per step: the pool fills.
+  for (int step = 0; step < 160; ++step) {
+    StepRunners(scene->runners, scene->sparks, scene->random);
+    StepSparks(scene->sparks);
+  }
+  return scene;
+}
