@@ -1,11 +1,22 @@
 #pragma once
+#include <string_view>
+
+#include "settings/settings_storage.h"
 #include "sim/run_parameters.h"
 
-class SettingsStorage;  // where "Y-GD.ini" is read and written
 class WindowSystem;
+
+// The settings file's name, in the current directory.
+inline constexpr std::string_view kSettingsFileName = "Y-GD.ini";
 
 // Reads the settings file, if any, then validates.
 void LoadSettings(Settings& settings, SettingsStorage& storage);
+
+// Assigns the user settings named in the settings file, in file order; with
+// no file they keep their values. The file is read in pieces of at most 127
+// characters, each ending after a line feed. A CR before the line feed is
+// white space to the number and never part of a key, so CR LF and LF read alike.
+void ReadSettingsFile(Settings& settings, SettingsStorage& storage);
 
 // Writes the seven lines from the current user settings; on failure shows
 // the message box and leaves any old file as it was.

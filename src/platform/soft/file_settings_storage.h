@@ -1,0 +1,20 @@
+#pragma once
+#include <filesystem>
+
+#include "settings/settings_storage.h"
+
+// "Y-GD.ini" as a POSIX file. A new content is written to a file beside it
+// and renamed over it once it is whole and on disk.
+class FileSettingsStorage final : public SettingsStorage {
+ public:
+  // The file in `directory`; the default is the current directory.
+  explicit FileSettingsStorage(std::filesystem::path directory = {});
+
+  const std::filesystem::path& Path() const { return path_; }
+
+  std::unique_ptr<SettingsInput> OpenForReading() override;
+  std::unique_ptr<SettingsOutput> CreateReplacement() override;
+
+ private:
+  std::filesystem::path path_;
+};

@@ -1,0 +1,99 @@
+#include "settings/settings_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "platform/messages.h"
+#include "platform/window_system.h"
+#include "settings/settings_line.h"
+
+namespace {
+
+constexpr std::size_t kPieceLength = 127;
+
+// The file's pieces, read through a fixed buffer however long the file is.
+class PieceReader {
+ public:
+  explicit PieceReader(SettingsInput& input) : input_(input) {}
+
+  // The next piece; empty at the end of the file.
+  std::string_view Next() {
+    std::size_t length = 0;
+    while (length < kPieceLength) {
+      const int c = NextByte();
+      if (c < 0) break;
+      piece_[length++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    return {piece_.data(), length};
+  }
+
+ private:
+  // The next byte; -1 at the end.
+  int NextByte() { return Fill() ? static_cast<unsigned char>(buffer_[at_++]) : -1; }
+
+  // Whether a byte is waiting; reading stops for good at the first read that yields nothing.
+  bool Fill() {
+    if (at_ < end_) return true;
+    if (ended_) return false;
+    at_ = 0;
+    end_ = std::min(input_.Read(buffer_.data(), buffer_.size()), buffer_.size());
+    ended_ = end_ == 0;
+    return !ended_;
+  }
+
+  SettingsInput& input_;
+  std::array<char, 4096> buffer_{};
+  std::size_t at_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+  std::array<char, kPieceLength> piece_{};
+};
+
+std::string SettingText(std::string_view key, std::int32_t value) {
+  std::array<char, 16> digits{};
+  std::snprintf(digits.data(), digits.size(), "%d", value);
+  return std::string(key) + "=" + digits.data() + "\n";
+}
+
+}  // namespace
+
+void ReadSettingsFile(Settings& settings, SettingsStorage& storage) {
+  const std::unique_ptr<SettingsInput> input = storage.OpenForReading();
+  if (input == nullptr) return;
+  PieceReader reader(*input);
+  for (std::string_view piece = reader.Next(); !piece.empty(); piece = reader.Next()) {
+    const SettingLine line = SplitSettingLine(piece);
+    if (!line.hasEquals) continue;
+    if (MatchSettingKey(line.keyText, "DrawMode")) settings.DrawMode = line.number;
+    if (MatchSettingKey(line.keyText, "StartTime")) settings.StartTime = line.number;
+    if (MatchSettingKey(line.keyText, "FrameRate")) settings.FrameRate = line.number;
+  }
+}
+
+void LoadSettings(Settings& settings, SettingsStorage& storage) {
+  ReadSettingsFile(settings, storage);
+  ValidateSettings(settings);
+}
+
+void SaveSettings(const Settings& settings, SettingsStorage& storage, WindowSystem& windows) {
+  const std::string lines[] = {
+      "//Yuzo_pak's - GlimmerDash Option Datafile\n",
+      "///////////////////////////////////////////////////\n",
+      SettingText("DrawMode", settings.DrawMode),
+      SettingText("StartTime", settings.StartTime),
+      SettingText("FrameRate", settings.FrameRate),
+      "\n//FrameRate (0 1/30Sec (1 1/15Sec (2 1/10Sec\n",
+      "\n//Default:0,30,0\n",
+  };
+  // The new content goes beside the old file and replaces it only once it is
+  // whole, so a failure part way leaves the user's settings as they were.
+  std::unique_ptr<SettingsOutput> output = storage.CreateReplacement();
+  bool written = output != nullptr;
+  for (const std::string& line : lines) written = written && output->Write(line);
+  written = written && output->Commit();
+  output.reset();
+  if (!written) windows.MessageBox(kNoWindow, "設定が書き込めなかったです(/_;)", "Yuzo_pak's - SkyPetals Version2.0", msg::kMbOk);
+}
