@@ -1,0 +1,91 @@
+#include "platform/x11/message_queue.h"
+
+#include <algorithm>
+
+#include "platform/messages.h"
+
+namespace {
+
+bool Matches(const Message& message, WindowHandle window, std::uint32_t first, std::uint32_t last) {
+  if (window != kNoWindow && message.window != window) return false;
+  if (first == 0 && last == 0) return true;
+  return message.message >= first && message.message <= last;
+}
+
+}  // namespace
+
+void MessageQueue::Post(const Message& message) { posted_.push_back(message); }
+
+void MessageQueue::PostInput(const Message& message) { input_.push_back(message); }
+
+void MessageQueue::PostQuit(std::int32_t exitCode) { quitCode_ = exitCode; }
+
+void MessageQueue::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs, std::uint32_t now) {
+  timers_[TimerKey{window, id}] = Timer{periodMs, now};
+}
+
+void MessageQueue::KillTimer(WindowHandle window, std::uint32_t id) { timers_.erase(TimerKey{window, id}); }
+
+void MessageQueue::DropWindow(WindowHandle window) {
+  const auto ofWindow = [window](const Message& message) { return message.window == window; };
+  std::erase_if(posted_, ofWindow);
+  std::erase_if(input_, ofWindow);
+  std::erase_if(timers_, [window](const auto& entry) { return entry.first.window == window; });
+}
+
+bool MessageQueue::HasTimer(WindowHandle window, std::uint32_t id) const {
+  return timers_.contains(TimerKey{window, id});
+}
+
+bool MessageQueue::IsDue(const Timer& timer, std::uint32_t now) {
+  // Unsigned difference: correct across the wrap of the tick count.
+  return now - timer.lastFired >= timer.periodMs;
+}
+
+std::optional<Message> MessageQueue::TakeFrom(std::deque<Message>& queue, WindowHandle window, std::uint32_t first,
+                                              std::uint32_t last, bool remove) {
+  const auto found = std::find_if(queue.begin(), queue.end(), [&](const Message& message) {
+    return Matches(message, window, first, last);
+  });
+  if (found == queue.end()) return std::nullopt;
+  const Message message = *found;
+  if (remove) queue.erase(found);
+  return message;
+}
+
+std::optional<Message> MessageQueue::Take(std::uint32_t now) {
+  if (!posted_.empty()) {
+    const Message message = posted_.front();
+    posted_.pop_front();
+    return message;
+  }
+  if (quitCode_) {
+    const Message quit{kNoWindow, msg::kQuit, static_cast<std::uintptr_t>(static_cast<std::uint32_t>(*quitCode_)), 0};
+    quitCode_.reset();
+    return quit;
+  }
+  return Find(kNoWindow, 0, 0, true, now);
+}
+
+std::optional<Message> MessageQueue::Find(WindowHandle window, std::uint32_t first, std::uint32_t last, bool remove,
+                                          std::uint32_t now) {
+  if (auto message = TakeFrom(posted_, window, first, last, remove)) return message;
+  if (auto message = TakeFrom(input_, window, first, last, remove)) return message;
+  for (auto& [key, timer] : timers_) {
+    const Message tick{key.window, msg::kTimer, key.id, 0};
+    if (!IsDue(timer, now) || !Matches(tick, window, first, last)) continue;
+    if (remove) timer.lastFired = now;
+    return tick;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> MessageQueue::MsUntilNextTimer(std::uint32_t now) const {
+  std::optional<std::uint32_t> soonest;
+  for (const auto& [key, timer] : timers_) {
+    const std::uint32_t elapsed = now - timer.lastFired;
+    const std::uint32_t wait = elapsed >= timer.periodMs ? 0u : timer.periodMs - elapsed;
+    if (!soonest || wait < *soonest) soonest = wait;
+  }
+  return soonest;
+}

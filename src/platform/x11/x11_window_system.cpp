@@ -1,0 +1,687 @@
+#include "platform/x11/x11_window_system.h"
+
+#include <poll.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/messages.h"
+#include "platform/x11/dialog_templates.h"
+#include "platform/x11/frame_rate_line.h"
+#include "platform/x11/input_translation.h"
+#include "platform/x11/surface_presenter.h"
+#include "platform/x11/x_error_trap.h"
+
+namespace {
+
+constexpr std::uintptr_t kBlackBrush = 1;
+constexpr ModuleHandle kOwnModule = 1;
+constexpr std::uint32_t kPlatformWin32Nt = 2;   // VER_PLATFORM_WIN32_NT
+constexpr std::int32_t kErrorFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
+constexpr std::int32_t kIdOk = 1;
+constexpr std::intptr_t kHitClient = 1;  // HTCLIENT
+constexpr std::uint32_t kFirstRegisteredMessage = 0xC000;
+constexpr std::string_view kDialogClass = "#32770";
+constexpr std::string_view kFrameClass = "GlimmerDash";
+
+constexpr long kSaverEvents = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                              FocusChangeMask | ExposureMask | StructureNotifyMask;
+// Another program's window: its input belongs to that program.
+constexpr long kAdoptedEvents = ExposureMask | StructureNotifyMask;
+
+unsigned int Extent(std::int32_t size) { return static_cast<unsigned int>(std::max(size, 1)); }
+
+std::string ReadTitle(Display* display, Window window, Atom netWmName, Atom utf8String) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8String, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && type == utf8String && format == 8) {
+    title.assign(reinterpret_cast<const char*>(data), count);
+  } else {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+      title = name;
+      XFree(name);
+    }
+  }
+  if (data) XFree(data);
+  return title;
+}
+
+bool HasClassAndTitle(Display* display, Window window, std::string_view className, std::string_view title,
+                      Atom netWmName, Atom utf8String) {
+  XClassHint hint{};
+  if (!XGetClassHint(display, window, &hint)) return false;
+  const bool classMatches = hint.res_class && className == hint.res_class;
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return classMatches && ReadTitle(display, window, netWmName, utf8String) == title;
+}
+
+std::vector<Window> ChildrenOf(Display* display, Window window) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> result;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) && children) {
+    result.assign(children, children + count);
+    XFree(children);
+  }
+  return result;
+}
+
+}  // namespace
+
+std::unique_ptr<X11WindowSystem> X11WindowSystem::Open(const char* displayName, Clock& clock,
+                                                       std::string commandLine) {
+  Display* display = XOpenDisplay(displayName);
+  if (!display) return nullptr;
+  InstallXErrorRecorder();
+  return std::unique_ptr<X11WindowSystem>(new X11WindowSystem(display, clock, std::move(commandLine)));
+}
+
+X11WindowSystem::X11WindowSystem(Display* display, Clock& clock, std::string commandLine)
+    : display_(display),
+      clock_(clock),
+      commandLine_(std::move(commandLine)),
+      wmProtocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
+      wmDeleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)),
+      netWmName_(XInternAtom(display, "_NET_WM_NAME", False)),
+      utf8String_(XInternAtom(display, "UTF8_STRING", False)),
+      presenter_(std::make_unique<SurfacePresenter>(display)),
+      doubleClicks_(std::make_unique<DoubleClicks>()) {}
+
+X11WindowSystem::~X11WindowSystem() {
+  for (auto& [handle, state] : windows_) {
+    presenter_->Forget(handle);
+    if (state.kind != Kind::Adopted) XDestroyWindow(display_, handle);
+  }
+  if (invisibleCursor_) XFreeCursor(display_, invisibleCursor_);
+  XCloseDisplay(display_);
+}
+
+WindowHandle X11WindowSystem::ScreenRoot() const { return DefaultRootWindow(display_); }
+
+bool X11WindowSystem::UsesSharedMemory() const { return presenter_->UsesSharedMemory(); }
+
+X11WindowSystem::WindowState* X11WindowSystem::Find(WindowHandle window) {
+  const auto found = windows_.find(window);
+  return found == windows_.end() ? nullptr : &found->second;
+}
+
+void X11WindowSystem::SetNames(WindowHandle window, std::string_view className, std::string_view title) {
+  const std::string name(title);
+  XStoreName(display_, window, name.c_str());
+  XChangeProperty(display_, window, netWmName_, utf8String_, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+  std::string instance = "glimmerdash";
+  std::string windowClass(className);
+  XClassHint hint{instance.data(), windowClass.data()};
+  XSetClassHint(display_, window, &hint);
+}
+
+void X11WindowSystem::WatchCloseBox(WindowHandle window) {
+  Atom protocol = wmDeleteWindow_;
+  XSetWMProtocols(display_, window, &protocol, 1);
+}
+
+WindowHandle X11WindowSystem::CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+  attributes.event_mask = kAdoptedEvents;
+  const Window window = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, Extent(width), Extent(height), 0,
+                                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
+                                      &attributes);
+  SetNames(window, kFrameClass, title);
+  WatchCloseBox(window);
+  WindowState state;
+  state.kind = Kind::Frame;
+  state.className = kFrameClass;
+  state.width = width;
+  state.height = height;
+  windows_.emplace(window, std::move(state));
+  XMapWindow(display_, window);
+  return window;
+}
+
+void X11WindowSystem::DrawDirectlyOn(WindowHandle window) { drawOn_ = window; }
+
+// WindowSurfaces.
+
+PixelSurface* X11WindowSystem::SurfaceOf(WindowHandle window) {
+  if (window == kNoWindow) {
+    if (screen_.pixels.empty()) {
+      const WindowRect screen = ScreenRect();
+      screen_ = PixelSurface(screen.right - screen.left, screen.bottom - screen.top);
+    }
+    return &screen_;
+  }
+  WindowState* state = Find(window);
+  return state ? &state->surface : nullptr;
+}
+
+void X11WindowSystem::SurfaceChanged(WindowHandle window) {
+  if (window == kNoWindow) {
+    if (frameRate_) frameRate_->DrawOver(screen_);
+    for (auto& [handle, state] : windows_) {
+      if (state.kind != Kind::Dialog && state.procedure) Show(handle, screen_);
+    }
+    return;
+  }
+  WindowState* state = Find(window);
+  if (!state) return;
+  if (frameRate_ && state->kind != Kind::Dialog) frameRate_->DrawOver(state->surface);
+  Show(window, state->surface);
+}
+
+void X11WindowSystem::Show(WindowHandle window, PixelSurface& surface) {
+  WindowState* state = Find(window);
+  if (!state) return;
+  state->shown = &surface;
+  presenter_->Present(window, surface);
+}
+
+// Process and system.
+
+const char* X11WindowSystem::CharNext(const char* position) {
+  if (*position == '\0') return position;
+  ++position;
+  // Text is UTF-8 here: a character ends before the next byte that is not a continuation byte.
+  while ((static_cast<unsigned char>(*position) & 0xC0u) == 0x80u) ++position;
+  return position;
+}
+
+ModuleHandle X11WindowSystem::OwnModule() { return kOwnModule; }
+
+bool X11WindowSystem::GetPlatformId(std::uint32_t& platformId) {
+  platformId = kPlatformWin32Nt;
+  return true;
+}
+
+// Windows.
+
+bool X11WindowSystem::IsWindow(WindowHandle window) {
+  if (window == kNoWindow) return false;
+  if (Find(window)) return true;
+  XErrorTrap trap(display_);
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display_, window, &attributes) != 0 && trap.Succeeded();
+}
+
+WindowHandle X11WindowSystem::GetForegroundWindow() {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  return focus == None || focus == PointerRoot ? kNoWindow : focus;
+}
+
+void X11WindowSystem::SetForegroundWindow(WindowHandle window) {
+  if (WindowState* state = Find(window); state && !state->mapped) {
+    // The focus can only go to a window the server shows: given at its MapNotify.
+    state->wantsFocus = true;
+    return;
+  }
+  XErrorTrap trap(display_);
+  XRaiseWindow(display_, window);
+  XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+}
+
+WindowHandle X11WindowSystem::GetParent(WindowHandle window) {
+  if (const WindowState* state = Find(window)) return state->parent;
+  XErrorTrap trap(display_);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return kNoWindow;
+  if (children) XFree(children);
+  return parent == root ? kNoWindow : parent;
+}
+
+WindowHandle X11WindowSystem::FindWindow(std::string_view className, std::string_view title) {
+  XErrorTrap trap(display_);  // windows of other programs come and go
+  // Top-level windows, and those a window manager has put into frames.
+  for (const Window top : ChildrenOf(display_, DefaultRootWindow(display_))) {
+    if (HasClassAndTitle(display_, top, className, title, netWmName_, utf8String_)) return top;
+    for (const Window inner : ChildrenOf(display_, top)) {
+      if (HasClassAndTitle(display_, inner, className, title, netWmName_, utf8String_)) return inner;
+    }
+  }
+  return kNoWindow;
+}
+
+bool X11WindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
+  if (const WindowState* state = Find(window)) {
+    rect = {0, 0, state->width, state->height};
+    return true;
+  }
+  XErrorTrap trap(display_);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes) || !trap.Succeeded()) return false;
+  rect = {0, 0, attributes.width, attributes.height};
+  return true;
+}
+
+WindowRect X11WindowSystem::ScreenRect() {
+  const int screen = DefaultScreen(display_);
+  return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
+std::uintptr_t X11WindowSystem::LoadIcon(ModuleHandle, std::uint32_t) { return 0; }
+
+std::uintptr_t X11WindowSystem::BlackBrush() { return kBlackBrush; }
+
+bool X11WindowSystem::RegisterClass(const WindowClass& windowClass) {
+  if (classes_.contains(windowClass.className)) return false;
+  WindowClass stored = windowClass;
+  const auto& entry = classes_.emplace(std::string(windowClass.className), stored).first;
+  entry->second.className = entry->first;
+  return true;
+}
+
+WindowHandle X11WindowSystem::CreateWindowEx(const WindowCreation& creation) {
+  const auto found = classes_.find(creation.className);
+  if (found == classes_.end()) return kNoWindow;
+  const WindowClass& windowClass = found->second;
+  const bool child = (creation.style & msg::kWsChild) != 0;
+
+  Window window = 0;
+  if (drawOn_ && child && creation.parent == *drawOn_) {
+    window = *drawOn_;
+    WindowState* frame = Find(window);
+    if (!frame) {
+      XErrorTrap trap(display_);
+      XWindowAttributes attributes{};
+      if (!XGetWindowAttributes(display_, window, &attributes) || !trap.Succeeded()) return kNoWindow;
+      XSelectInput(display_, window, kAdoptedEvents);
+      if (!trap.Succeeded()) return kNoWindow;
+      WindowState adopted;
+      adopted.kind = Kind::Adopted;
+      adopted.width = attributes.width;
+      adopted.height = attributes.height;
+      adopted.mapped = attributes.map_state == IsViewable;
+      frame = &windows_.emplace(window, std::move(adopted)).first->second;
+    }
+    frame->className = windowClass.className;
+    frame->classStyle = windowClass.style;
+    frame->procedure = windowClass.procedure;
+    frame->parent = creation.parent;
+    frame->surface = PixelSurface(frame->width, frame->height);
+  } else {
+    const bool fullScreen = !child && (creation.extendedStyle & msg::kWsExTopmost) != 0;
+    XSetWindowAttributes attributes{};
+    unsigned long mask = CWEventMask | CWOverrideRedirect;
+    attributes.event_mask = kSaverEvents;
+    attributes.override_redirect = fullScreen ? True : False;
+    if (windowClass.background == kBlackBrush) {
+      attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+      mask |= CWBackPixel;
+    }
+    const Window parent = creation.parent != kNoWindow ? creation.parent : DefaultRootWindow(display_);
+    XErrorTrap trap(display_);  // the parent may be gone
+    window = XCreateWindow(display_, parent, creation.x, creation.y, Extent(creation.width), Extent(creation.height),
+                           0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+    if (!trap.Succeeded()) return kNoWindow;
+    SetNames(window, windowClass.className, creation.title);
+    if (!child && !fullScreen) WatchCloseBox(window);
+    WindowState state;
+    state.className = windowClass.className;
+    state.classStyle = windowClass.style;
+    state.procedure = windowClass.procedure;
+    state.parent = creation.parent;
+    state.width = creation.width;
+    state.height = creation.height;
+    state.surface = PixelSurface(std::max(creation.width, 0), std::max(creation.height, 0));
+    windows_.emplace(window, std::move(state));
+  }
+
+  if (CallProcedure(window, msg::kCreate, 0, 0) == -1) {
+    DestroyWindow(window, false);
+    return kNoWindow;
+  }
+  if ((creation.style & msg::kWsVisible) != 0 && Find(window)) {
+    if (Find(window)->kind == Kind::Saver) XMapRaised(display_, window);
+    CallProcedure(window, msg::kShowWindow, 1, 0);
+  }
+  return Find(window) ? window : kNoWindow;
+}
+
+std::uint32_t X11WindowSystem::RegisterWindowMessage(std::string_view name) {
+  const auto found = registeredMessages_.find(name);
+  if (found != registeredMessages_.end()) return found->second;
+  const auto number = kFirstRegisteredMessage + static_cast<std::uint32_t>(registeredMessages_.size());
+  registeredMessages_.emplace(std::string(name), number);
+  return number;
+}
+
+void X11WindowSystem::SetCursorNone() {
+  if (!invisibleCursor_) {
+    static const char kEmpty[1] = {0};
+    const Pixmap blank = XCreateBitmapFromData(display_, DefaultRootWindow(display_), kEmpty, 1, 1);
+    XColor black{};
+    invisibleCursor_ = XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
+    XFreePixmap(display_, blank);
+  }
+  for (const auto& [handle, state] : windows_) {
+    if (state.kind == Kind::Saver) XDefineCursor(display_, handle, invisibleCursor_);
+  }
+}
+
+// Messages.
+
+void X11WindowSystem::QueueInput(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                 std::intptr_t lParam) {
+  queue_.PostInput(Message{window, message, wParam, lParam});
+}
+
+void X11WindowSystem::ReadEvents() {
+  while (XPending(display_) > 0) {
+    XEvent event{};
+    XNextEvent(display_, &event);
+    HandleEvent(event);
+  }
+}
+
+void X11WindowSystem::HandleEvent(XEvent& event) {
+  const auto queue = [this](WindowHandle window, const InputMessage& input) {
+    QueueInput(window, input.message, input.wParam, input.lParam);
+  };
+  switch (event.type) {
+    case KeyPress: {
+      if (!Find(event.xkey.window)) return;
+      const KeySym keySym = XLookupKeysym(&event.xkey, 0);
+      queue(event.xkey.window, KeyPressMessage(keySym, event.xkey));
+      return;
+    }
+    case ButtonPress: {
+      const WindowState* state = Find(event.xbutton.window);
+      if (!state) return;
+      const bool doubleClick =
+          (state->classStyle & msg::kCsDblClks) != 0 && doubleClicks_->IsDoubleClick(event.xbutton);
+      if (const auto input = ButtonPressMessage(event.xbutton, doubleClick)) queue(event.xbutton.window, *input);
+      return;
+    }
+    case ButtonRelease:
+      if (!Find(event.xbutton.window)) return;
+      if (const auto input = ButtonReleaseMessage(event.xbutton)) queue(event.xbutton.window, *input);
+      return;
+    case MotionNotify: {
+      const Window window = event.xmotion.window;
+      if (!Find(window)) return;
+      // Like Win32, only the latest position of a run of moves is delivered.
+      while (XCheckTypedWindowEvent(display_, window, MotionNotify, &event)) {
+      }
+      CallProcedure(window, msg::kSetCursor, window, kHitClient | static_cast<std::intptr_t>(msg::kMouseMove) << 16);
+      if (Find(window)) queue(window, MotionMessage(event.xmotion));
+      return;
+    }
+    case FocusIn:
+    case FocusOut: {
+      const WindowState* state = Find(event.xfocus.window);
+      if (!state || state->kind != Kind::Saver) return;
+      if (const auto input = FocusMessage(event.xfocus)) queue(event.xfocus.window, *input);
+      return;
+    }
+    case Expose: {
+      const Window window = event.xexpose.window;
+      WindowState* state = Find(window);
+      if (!state || event.xexpose.count != 0) return;
+      if (state->shown) presenter_->Present(window, *state->shown);
+      if (!queue_.Find(window, msg::kPaint, msg::kPaint, false, clock_.TickCount())) {
+        queue_.PostInput(Message{window, msg::kPaint, 0, 0});
+      }
+      return;
+    }
+    case ConfigureNotify:
+      if (WindowState* state = Find(event.xconfigure.window)) {
+        state->width = event.xconfigure.width;
+        state->height = event.xconfigure.height;
+      }
+      return;
+    case MapNotify:
+      if (WindowState* state = Find(event.xmap.window)) {
+        state->mapped = true;
+        if (state->wantsFocus) {
+          state->wantsFocus = false;
+          SetForegroundWindow(event.xmap.window);
+        }
+      }
+      return;
+    case UnmapNotify:
+      if (WindowState* state = Find(event.xunmap.window)) state->mapped = false;
+      return;
+    case DestroyNotify:
+      DestroyWindow(event.xdestroywindow.window, true);
+      return;
+    case ClientMessage:
+      if (event.xclient.message_type == wmProtocols_ &&
+          static_cast<Atom>(event.xclient.data.l[0]) == wmDeleteWindow_ && Find(event.xclient.window)) {
+        queue_.Post(Message{event.xclient.window, msg::kClose, 0, 0});
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+bool X11WindowSystem::WaitForEvents(std::optional<std::uint32_t> timeoutMs) {
+  XFlush(display_);
+  if (XPending(display_) > 0) return true;
+  pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+  return poll(&connection, 1, timeoutMs ? static_cast<int>(*timeoutMs) : -1) > 0;
+}
+
+bool X11WindowSystem::GetMessage(Message& message) {
+  for (;;) {
+    ReadEvents();
+    if (const auto next = queue_.Take(clock_.TickCount())) {
+      message = *next;
+      return message.message != msg::kQuit;
+    }
+    WaitForEvents(queue_.MsUntilNextTimer(clock_.TickCount()));
+  }
+}
+
+void X11WindowSystem::TranslateMessage(const Message&) {}
+
+std::intptr_t X11WindowSystem::DispatchMessage(const Message& message) {
+  return CallProcedure(message.window, message.message, message.wParam, message.lParam);
+}
+
+bool X11WindowSystem::PeekMessage(Message& message, WindowHandle window, std::uint32_t first, std::uint32_t last,
+                                  std::uint32_t flags) {
+  ReadEvents();
+  const auto found = queue_.Find(window, first, last, (flags & msg::kPmRemove) != 0, clock_.TickCount());
+  if (!found) return false;
+  message = *found;
+  return true;
+}
+
+void X11WindowSystem::PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                  std::intptr_t lParam) {
+  // Messages reach only windows of this process; another program's window gets none.
+  if (window == kNoWindow || Find(window)) queue_.Post(Message{window, message, wParam, lParam});
+}
+
+std::intptr_t X11WindowSystem::SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                           std::intptr_t lParam) {
+  return CallProcedure(window, message, wParam, lParam);
+}
+
+void X11WindowSystem::PostQuitMessage(std::int32_t exitCode) { queue_.PostQuit(exitCode); }
+
+std::intptr_t X11WindowSystem::CallProcedure(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                             std::intptr_t lParam) {
+  WindowState* state = Find(window);
+  if (!state) return 0;
+  if (state->kind == Kind::Dialog) return CallDialog(window, *state, message, wParam, lParam);
+  if (!state->procedure) return DefWindowProc(window, message, wParam, lParam);
+  return state->procedure->HandleMessage(window, message, wParam, lParam);
+}
+
+std::intptr_t X11WindowSystem::CallDialog(WindowHandle window, WindowState& state, std::uint32_t message,
+                                          std::uintptr_t wParam, std::intptr_t lParam) {
+  DialogProcedure* procedure = state.dialog;
+  const std::intptr_t handled = procedure->HandleDialogMessage(window, message, wParam, lParam);
+  // The dialog manager answers the close box with Cancel.
+  if (!handled && message == msg::kClose && Find(window)) {
+    return CallProcedure(window, msg::kCommand, msg::kIdCancel, 0);
+  }
+  return handled;
+}
+
+std::intptr_t X11WindowSystem::DefWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t,
+                                             std::intptr_t) {
+  if (message == msg::kClose) DestroyWindow(window, false);
+  return 0;
+}
+
+void X11WindowSystem::DestroyWindow(WindowHandle window, bool xWindowGone) {
+  WindowState* state = Find(window);
+  if (!state || state->destroying) return;
+  state->destroying = true;
+  CallProcedure(window, msg::kDestroy, 0, 0);
+  const Kind kind = Find(window)->kind;
+  queue_.DropWindow(window);
+  presenter_->Forget(window);
+  if (!xWindowGone) {
+    XErrorTrap trap(display_);
+    if (kind == Kind::Adopted) {
+      XSelectInput(display_, window, NoEventMask);
+      XClearArea(display_, window, 0, 0, 0, 0, True);
+    } else {
+      XDestroyWindow(display_, window);
+    }
+  }
+  windows_.erase(window);
+  if (modal_ && modal_->window == window && !modal_->result) modal_->result = -1;
+}
+
+// Timers.
+
+bool X11WindowSystem::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) {
+  if (!Find(window)) return false;
+  queue_.SetTimer(window, id, std::max(periodMs, 1u), clock_.TickCount());
+  return true;
+}
+
+void X11WindowSystem::KillTimer(WindowHandle window, std::uint32_t id) { queue_.KillTimer(window, id); }
+
+// Dialogs.
+
+std::int32_t X11WindowSystem::MessageBox(WindowHandle, std::string_view text, std::string_view title,
+                                         std::uint32_t) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(), static_cast<int>(text.size()),
+               text.data());
+  return kIdOk;
+}
+
+std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templateId, WindowHandle parent,
+                                              DialogProcedure& procedure) {
+  const auto dialogTemplate = FindDialogTemplate(templateId);
+  if (!dialogTemplate) return -1;
+  const PixelSize size = ClientPixels(*dialogTemplate);
+
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = kSaverEvents;
+  const Window window = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, Extent(size.width),
+                                      Extent(size.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWEventMask, &attributes);
+  SetNames(window, kDialogClass, dialogTemplate->caption);
+  WatchCloseBox(window);
+  // A modal frame: the window manager offers no resizing.
+  XSizeHints hints{};
+  hints.flags = PPosition | PMinSize | PMaxSize;
+  hints.min_width = hints.max_width = size.width;
+  hints.min_height = hints.max_height = size.height;
+  XSetWMNormalHints(display_, window, &hints);
+  if (parent != kNoWindow) XSetTransientForHint(display_, window, parent);
+
+  WindowState state;
+  state.kind = Kind::Dialog;
+  state.className = kDialogClass;
+  state.dialog = &procedure;
+  state.parent = parent;
+  state.width = size.width;
+  state.height = size.height;
+  state.surface = PixelSurface(size.width, size.height);
+  windows_.emplace(window, std::move(state));
+
+  ModalDialog modal{window, std::nullopt};
+  ModalDialog* outer = modal_;
+  modal_ = &modal;
+  CallProcedure(window, msg::kInitDialog, 0, 0);
+  if (!modal.result && Find(window)) {
+    XMapRaised(display_, window);
+    SetForegroundWindow(window);
+  }
+  while (!modal.result) {
+    Message message;
+    if (!GetMessage(message)) {
+      // The quit message ends the dialog and stays for the outer loop.
+      queue_.PostQuit(static_cast<std::int32_t>(message.wParam));
+      break;
+    }
+    // Enter and Esc are the dialog's OK and Cancel.
+    if (message.window == window && message.message == msg::kKeyDown &&
+        (message.wParam == vk::kReturn || message.wParam == vk::kEscape)) {
+      CallProcedure(window, msg::kCommand, message.wParam == vk::kReturn ? msg::kIdOk : msg::kIdCancel, 0);
+      continue;
+    }
+    TranslateMessage(message);
+    DispatchMessage(message);
+  }
+  modal_ = outer;
+  DestroyWindow(window, false);
+  return modal.result.value_or(0);
+}
+
+void X11WindowSystem::EndDialog(WindowHandle dialog, std::intptr_t result) {
+  if (!modal_ || modal_->window != dialog || modal_->result) return;
+  modal_->result = result;
+  XUnmapWindow(display_, dialog);
+}
+
+// What Windows keeps and Linux has not: no libraries to look up, no registry.
+
+ModuleHandle X11WindowSystem::LoadLibrary(std::string_view) { return 0; }
+
+ModuleHandle X11WindowSystem::GetLoadedModule(std::string_view) { return 0; }
+
+ProcAddress X11WindowSystem::GetProcAddress(ModuleHandle, std::string_view) { return 0; }
+
+void X11WindowSystem::FreeLibrary(ModuleHandle) {}
+
+void X11WindowSystem::CallPwdChangePassword(ProcAddress, std::string_view, WindowHandle) {}
+
+std::int32_t X11WindowSystem::CallVerifyScreenSavePwd(ProcAddress, WindowHandle) { return 0; }
+
+InputContext X11WindowSystem::CallImmAssociateContext(ProcAddress, WindowHandle, InputContext) { return 0; }
+
+std::int32_t X11WindowSystem::RegOpenKey(std::string_view, RegistryKey& key) {
+  key = 0;
+  return kErrorFileNotFound;
+}
+
+std::int32_t X11WindowSystem::RegQueryValue(RegistryKey, std::string_view, std::uint8_t*, std::uint32_t&) {
+  return kErrorFileNotFound;
+}
+
+void X11WindowSystem::RegCloseKey(RegistryKey) {}
+
+void X11WindowSystem::SetScreenSaverRunning(bool) {}
+
+// A fault on Linux is a signal that ends the process; there is no filter to ask.
+std::int32_t X11WindowSystem::RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>&) {
+  return body();
+}

@@ -1,0 +1,172 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/soft/pixel_surface.h"
+#include "platform/soft/soft_canvas.h"
+#include "platform/window_system.h"
+#include "platform/x11/message_queue.h"
+
+class DoubleClicks;
+class FrameRateLine;
+class SurfacePresenter;
+struct _XDisplay;
+union _XEvent;
+
+// The window system on Xlib. Window handles are X window ids. Every window
+// made here keeps a pixel surface of its client size at creation, which the
+// software canvas draws into and which is shown again whenever the server
+// asks for the window's contents. The screen has a surface of its own, the
+// software device's primary surface: it is shown through the saver window,
+// from that window's top left corner.
+//
+// Full-screen popups (WS_POPUP with WS_EX_TOPMOST) are override-redirect
+// windows above all others that take the input focus; children are X
+// subwindows; dialogs are ordinary top-level windows of a fixed size.
+// Win32's password providers, libraries and registry do not exist here:
+// looking them up finds nothing, and the system reports the NT family.
+class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
+ public:
+  // Opens the display (nullptr: $DISPLAY); nullptr when it cannot be opened.
+  static std::unique_ptr<X11WindowSystem> Open(const char* displayName, Clock& clock, std::string commandLine);
+  ~X11WindowSystem() override;
+  X11WindowSystem(const X11WindowSystem&) = delete;
+  X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+  WindowHandle ScreenRoot() const;
+  // A new top-level window with a title bar and close box, for a saver that
+  // runs in a window of its own; its close box destroys it.
+  WindowHandle CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title);
+  // The saver draws on `window` itself instead of a child made inside it,
+  // as xscreensaver hands its hacks a window. The window is not ours to
+  // destroy, nor to take input from; its destruction ends the saver.
+  void DrawDirectlyOn(WindowHandle window);
+  // Writes the frame-rate line over every frame shown in a saver window.
+  void ShowFrameRate(FrameRateLine* line) { frameRate_ = line; }
+  bool UsesSharedMemory() const;
+
+  // WindowSurfaces.
+  PixelSurface* SurfaceOf(WindowHandle window) override;
+  void SurfaceChanged(WindowHandle window) override;
+
+  // WindowSystem.
+  const char* CommandLine() override { return commandLine_.c_str(); }
+  const char* CharNext(const char* position) override;
+  ModuleHandle OwnModule() override;
+  bool GetPlatformId(std::uint32_t& platformId) override;
+  bool IsWindow(WindowHandle window) override;
+  WindowHandle GetForegroundWindow() override;
+  void SetForegroundWindow(WindowHandle window) override;
+  WindowHandle GetParent(WindowHandle window) override;
+  WindowHandle FindWindow(std::string_view className, std::string_view title) override;
+  bool GetClientRect(WindowHandle window, WindowRect& rect) override;
+  WindowRect ScreenRect() override;
+  std::uintptr_t LoadIcon(ModuleHandle module, std::uint32_t resource) override;
+  std::uintptr_t BlackBrush() override;
+  bool RegisterClass(const WindowClass& windowClass) override;
+  WindowHandle CreateWindowEx(const WindowCreation& creation) override;
+  std::uint32_t RegisterWindowMessage(std::string_view name) override;
+  void SetCursorNone() override;
+  bool GetMessage(Message& message) override;
+  void TranslateMessage(const Message& message) override;
+  std::intptr_t DispatchMessage(const Message& message) override;
+  bool PeekMessage(Message& message, WindowHandle window, std::uint32_t first, std::uint32_t last,
+                   std::uint32_t flags) override;
+  void PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                            std::intptr_t lParam) override;
+  void PostQuitMessage(std::int32_t exitCode) override;
+  std::intptr_t DefWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override;
+  bool SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) override;
+  void KillTimer(WindowHandle window, std::uint32_t id) override;
+  std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
+                          std::uint32_t flags) override;
+  std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
+                               DialogProcedure& procedure) override;
+  void EndDialog(WindowHandle dialog, std::intptr_t result) override;
+  ModuleHandle LoadLibrary(std::string_view name) override;
+  ModuleHandle GetLoadedModule(std::string_view name) override;
+  ProcAddress GetProcAddress(ModuleHandle module, std::string_view name) override;
+  void FreeLibrary(ModuleHandle module) override;
+  void CallPwdChangePassword(ProcAddress function, std::string_view provider, WindowHandle parent) override;
+  std::int32_t CallVerifyScreenSavePwd(ProcAddress function, WindowHandle window) override;
+  InputContext CallImmAssociateContext(ProcAddress function, WindowHandle window, InputContext context) override;
+  std::int32_t RegOpenKey(std::string_view path, RegistryKey& key) override;
+  std::int32_t RegQueryValue(RegistryKey key, std::string_view name, std::uint8_t* data,
+                             std::uint32_t& size) override;
+  void RegCloseKey(RegistryKey key) override;
+  void SetScreenSaverRunning(bool on) override;
+  std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) override;
+
+ private:
+  enum class Kind {
+    Saver,   // made by CreateWindowEx, shows the screen surface
+    Dialog,  // a modal dialog's window
+    Frame,   // a top-level window the saver draws on
+    Adopted  // another program's window the saver draws on
+  };
+  struct WindowState {
+    Kind kind = Kind::Saver;
+    std::string className;
+    std::uint32_t classStyle = 0;
+    WindowProcedure* procedure = nullptr;
+    DialogProcedure* dialog = nullptr;
+    WindowHandle parent = kNoWindow;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    PixelSurface surface;
+    const PixelSurface* shown = nullptr;  // shown again when the server asks
+    bool mapped = false;
+    bool wantsFocus = false;
+    bool destroying = false;
+  };
+  struct ModalDialog {
+    WindowHandle window = kNoWindow;
+    std::optional<std::intptr_t> result;
+  };
+
+  X11WindowSystem(_XDisplay* display, Clock& clock, std::string commandLine);
+
+  WindowState* Find(WindowHandle window);
+  void SetNames(WindowHandle window, std::string_view className, std::string_view title);
+  void WatchCloseBox(WindowHandle window);
+  // Reads the events the server has sent, without waiting.
+  void ReadEvents();
+  void HandleEvent(_XEvent& event);
+  void QueueInput(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+  // Destroys a window of ours: WM_DESTROY first, then its timers, queued
+  // messages and the X window (unless someone else destroyed it or owns it).
+  void DestroyWindow(WindowHandle window, bool xWindowGone);
+  std::intptr_t CallProcedure(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam);
+  // A dialog's messages: its procedure first, then the dialog manager's
+  // default handling of what the procedure leaves.
+  std::intptr_t CallDialog(WindowHandle window, WindowState& state, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam);
+  void Show(WindowHandle window, PixelSurface& surface);
+  bool WaitForEvents(std::optional<std::uint32_t> timeoutMs);
+
+  _XDisplay* display_;
+  Clock& clock_;
+  std::string commandLine_;
+  unsigned long wmProtocols_;  // X atoms and cursor ids
+  unsigned long wmDeleteWindow_;
+  unsigned long netWmName_;
+  unsigned long utf8String_;
+  unsigned long invisibleCursor_ = 0;
+  std::unique_ptr<SurfacePresenter> presenter_;
+  std::unique_ptr<DoubleClicks> doubleClicks_;
+  MessageQueue queue_;
+  std::map<std::string, WindowClass, std::less<>> classes_;
+  std::map<std::string, std::uint32_t, std::less<>> registeredMessages_;
+  std::map<WindowHandle, WindowState> windows_;
+  std::optional<WindowHandle> drawOn_;
+  PixelSurface screen_;
+  FrameRateLine* frameRate_ = nullptr;
+  ModalDialog* modal_ = nullptr;
+};
