@@ -353,7 +353,11 @@ ModuleHandle FakeWindowSystem::LoadLibrary(std::string_view name) {
 
 ModuleHandle FakeWindowSystem::GetLoadedModule(std::string_view name) {
   const std::string library(name);
-  const bool loaded = preloaded.contains(library) || loads[library] > frees[library];
+  const auto count = [&](const std::map<std::string, std::int32_t>& counts) {
+    const auto found = counts.find(library);
+    return found == counts.end() ? 0 : found->second;
+  };
+  const bool loaded = preloaded.contains(library) || count(loads) > count(frees);
   return loaded ? ModuleOf(library) : 0;
 }
 

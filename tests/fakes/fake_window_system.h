@@ -24,11 +24,11 @@ struct IdleStep {
 struct FakeFault {};
 
 struct FakeWindow {
-  std::string className;
-  std::string title;
+  std::string className{};
+  std::string title{};
   WindowHandle parent = kNoWindow;
   WindowRect clientRect{0, 0, 0, 0};
-  WindowCreation creation;  // as created; empty for windows the test added
+  WindowCreation creation{};  // as created; empty for windows the test added
   WindowProcedure* procedure = nullptr;
   DialogProcedure* dialog = nullptr;
   bool alive = true;

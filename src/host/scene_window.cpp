@@ -1,0 +1,38 @@
+#include "host/scene_window.h"
+
+#include "platform/messages.h"
+#include "settings/settings_file.h"
+#include "sim/frame_driver.h"
+
+SceneWindowProc::SceneWindowProc(SceneParts parts, WindowProcedure& next) : parts_(parts), next_(next) {}
+
+std::intptr_t SceneWindowProc::HandleMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                             std::intptr_t lParam) {
+  switch (message) {
+    case msg::kCreate: {
+      WindowRect client{0, 0, 0, 0};
+      parts_.windows.GetClientRect(window, client);
+      parts_.scene.sceneWidth = client.right - client.left;
+      parts_.scene.sceneHeight = client.bottom - client.top;
+      deviceStarted_ = parts_.device.Start(window, parts_.scene);
+      LoadSettings(parts_.settings, parts_.storage);
+      parts_.windows.SetTimer(window, kFrameTimerId, kFrameTimerPeriodMs);
+      parts_.scene.clock.lastFrameTick = parts_.clock.TickCount();
+      break;
+    }
+    case msg::kTimer:
+      HandleFrameTimer(parts_.scene, parts_.settings, parts_.device.Passes(), parts_.clock, window, deviceStarted_);
+      break;
+    case msg::kDestroy:
+      parts_.windows.KillTimer(window, kFrameTimerId);
+      parts_.device.Stop();
+      deviceStarted_ = false;
+      parts_.windows.PostQuitMessage(0);
+      return 0;
+    case msg::kMouseMove:
+      return 0;  // pointer movement must never end the saver
+    default:
+      break;
+  }
+  return next_.HandleMessage(window, message, wParam, lParam);
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/clock.h"
+#include "platform/window_system.h"
+#include "sim/run_parameters.h"
+#include "sim/scene.h"
+#include "sim/scene_device.h"
+
+class SettingsStorage;
+
+// What the scene's window procedure works with.
+struct SceneParts {
+  WindowSystem& windows;
+  Clock& clock;
+  SceneDevice& device;
+  Scene& scene;
+  Settings& settings;
+  SettingsStorage& storage;
+};
+
+// The frame driver's window procedure: starts the device and the frame timer
+// with the window, runs paced frames on its ticks, stops both with the
+// window, and swallows pointer movement. Everything else goes on to `next`.
+class SceneWindowProc : public WindowProcedure {
+ public:
+  SceneWindowProc(SceneParts parts, WindowProcedure& next);
+
+  std::intptr_t HandleMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override;
+
+  bool deviceStarted() const { return deviceStarted_; }
+
+ private:
+  SceneParts parts_;
+  WindowProcedure& next_;
+  bool deviceStarted_ = false;
+};

@@ -1,0 +1,14 @@
+#include "fakes/fake_scene_device.h"
+
+#include "fakes/fake_window_system.h"
+
+bool FakeSceneDevice::Start(WindowHandle window, Scene& scene) {
+  starts.push_back(window);
+  if (faultOnStart) throw FakeFault{};
+  if (!startSucceeds) {
+    windows_.PostQuitMessage(0);
+    return false;
+  }
+  ResetScene(scene, 0);
+  return true;
+}
