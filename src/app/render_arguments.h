@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+struct RenderArguments {
+  std::string outDirectory;
+  std::int32_t width = 800;
+  std::int32_t height = 600;
+  std::uint32_t frames = 1;
+  std::uint32_t every = 1;
+  std::uint32_t seed = 1;
+  std::optional<std::uint32_t> frameTimeMs;  // none: the nominal period of the loaded settings
+  std::string settingLines;                  // "Key=value\n" for each setting flag, in the given order
+  bool help = false;
+};
+
+inline constexpr std::int32_t kLargestRenderSide = 16384;
+
+// The arguments, or one line that says what is wrong with them.
+std::variant<RenderArguments, std::string> ParseRenderArguments(int argc, const char* const* argv);
