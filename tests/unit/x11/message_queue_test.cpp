@@ -1,0 +1,135 @@
+#include "platform/x11/message_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/messages.h"
+
+namespace {
+
+constexpr WindowHandle kSaver = 0x200001;
+constexpr WindowHandle kOther = 0x200002;
+
+std::vector<std::uint32_t> Drain(MessageQueue& queue, std::uint32_t now) {
+  std::vector<std::uint32_t> numbers;
+  while (auto message = queue.Take(now)) numbers.push_back(message->message);
+  return numbers;
+}
+
+TEST(MessageQueue, PostedComeBeforeQuitWhichComesBeforeInputAndTimers) {
+  MessageQueue queue;
+  queue.SetTimer(kSaver, 0x7FFF, 1, 100);
+  queue.PostInput({kSaver, msg::kKeyDown, 0x20, 1});
+  queue.PostQuit(0);
+  queue.Post({kSaver, msg::kClose, 0, 0});
+  queue.Post({kSaver, msg::kApp, 0, 0});
+  EXPECT_EQ(Drain(queue, 101),
+            (std::vector<std::uint32_t>{msg::kClose, msg::kApp, msg::kQuit, msg::kKeyDown, msg::kTimer}));
+}
+
+TEST(MessageQueue, QuitComesOnceWithTheLastCode) {
+  MessageQueue queue;
+  queue.PostQuit(3);
+  queue.PostQuit(-1);
+  const auto quit = queue.Take(0);
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(quit->message, msg::kQuit);
+  EXPECT_EQ(static_cast<std::int32_t>(static_cast<std::uint32_t>(quit->wParam)), -1);
+  EXPECT_FALSE(queue.Take(0));
+}
+
+TEST(MessageQueue, TimerIsDueOncePerPeriodAndALateOneGivesOneMessage) {
+  MessageQueue queue;
+  queue.SetTimer(kSaver, 7, 30, 1000);
+  EXPECT_FALSE(queue.Take(1029));
+  const auto tick = queue.Take(1030);
+  ASSERT_TRUE(tick);
+  EXPECT_EQ(tick->window, kSaver);
+  EXPECT_EQ(tick->message, msg::kTimer);
+  EXPECT_EQ(tick->wParam, 7u);
+  EXPECT_FALSE(queue.Take(1030));
+  // Three periods late: one message, and the next period runs from its delivery.
+  EXPECT_EQ(Drain(queue, 1150).size(), 1u);
+  EXPECT_FALSE(queue.Take(1179));
+  EXPECT_TRUE(queue.Take(1180));
+}
+
+TEST(MessageQueue, TimersKeepTheirPeriodAcrossTheTickCountWrap) {
+  MessageQueue queue;
+  queue.SetTimer(kSaver, 1, 10, 0xFFFFFFFAu);
+  EXPECT_EQ(queue.MsUntilNextTimer(0xFFFFFFFEu), 6u);
+  EXPECT_FALSE(queue.Take(3));
+  EXPECT_TRUE(queue.Take(4));
+}
+
+TEST(MessageQueue, WaitUntilTheSoonestTimer) {
+  MessageQueue queue;
+  EXPECT_FALSE(queue.MsUntilNextTimer(0));
+  queue.SetTimer(kSaver, 1, 90, 0);
+  queue.SetTimer(kOther, 2, 30, 0);
+  EXPECT_EQ(queue.MsUntilNextTimer(10), 20u);
+  EXPECT_EQ(queue.MsUntilNextTimer(45), 0u);
+}
+
+TEST(MessageQueue, SettingARunningTimerAgainRestartsIt) {
+  MessageQueue queue;
+  queue.SetTimer(kSaver, 1, 10, 0);
+  queue.SetTimer(kSaver, 1, 50, 8);
+  EXPECT_FALSE(queue.Take(20));
+  EXPECT_TRUE(queue.Take(58));
+}
+
+TEST(MessageQueue, KillTimerStopsOnlyThatTimer) {
+  MessageQueue queue;
+  queue.SetTimer(kSaver, 1, 1, 0);
+  queue.SetTimer(kSaver, 2, 1, 0);
+  queue.KillTimer(kSaver, 1);
+  EXPECT_FALSE(queue.HasTimer(kSaver, 1));
+  const auto tick = queue.Take(5);
+  ASSERT_TRUE(tick);
+  EXPECT_EQ(tick->wParam, 2u);
+}
+
+TEST(MessageQueue, FindSelectsByWindowAndRangeAndRemovesOnlyWhenAsked) {
+  MessageQueue queue;
+  queue.Post({kOther, msg::kTimer, 9, 0});
+  queue.PostInput({kSaver, msg::kMouseMove, 0, 0});
+  queue.SetTimer(kSaver, 0x7FFF, 1, 0);
+
+  const auto peeked = queue.Find(kSaver, msg::kTimer, msg::kTimer, false, 5);
+  ASSERT_TRUE(peeked);
+  EXPECT_EQ(peeked->wParam, 0x7FFFu);
+  EXPECT_TRUE(queue.Find(kSaver, msg::kTimer, msg::kTimer, true, 5));
+  // Removing a timer message restarts its period.
+  EXPECT_FALSE(queue.Find(kSaver, msg::kTimer, msg::kTimer, true, 5));
+  EXPECT_TRUE(queue.Find(kSaver, msg::kTimer, msg::kTimer, true, 6));
+
+  const auto any = queue.Find(kNoWindow, 0, 0, true, 6);
+  ASSERT_TRUE(any);
+  EXPECT_EQ(any->window, kOther);
+  EXPECT_EQ(Drain(queue, 6), (std::vector<std::uint32_t>{msg::kMouseMove}));
+}
+
+TEST(MessageQueue, QuitNeverMatchesAFind) {
+  MessageQueue queue;
+  queue.PostQuit(0);
+  EXPECT_FALSE(queue.Find(kNoWindow, 0, 0, true, 0));
+  EXPECT_TRUE(queue.Take(0));
+}
+
+TEST(MessageQueue, ADestroyedWindowLosesItsMessagesAndTimers) {
+  MessageQueue queue;
+  queue.Post({kSaver, msg::kClose, 0, 0});
+  queue.Post({kOther, msg::kClose, 0, 0});
+  queue.PostInput({kSaver, msg::kKeyDown, 0, 0});
+  queue.SetTimer(kSaver, 1, 1, 0);
+  queue.DropWindow(kSaver);
+  const auto left = queue.Take(100);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->window, kOther);
+  EXPECT_FALSE(queue.Take(100));
+  EXPECT_FALSE(queue.HasTimer(kSaver, 1));
+}
+
+}  // namespace
