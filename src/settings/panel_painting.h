@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "platform/canvas.h"
+#include "settings/panel_layout.h"
+
+// Redraws the whole panel into `window`'s client area of width x height
+// through one off-screen bitmap, refreshing HitTable entries 3 to 7.
+void PaintPanel(Canvas& canvas, WindowHandle window, std::int32_t width, std::int32_t height, PanelState& panel,
+                const Settings& settings);
+
+// One control, with the pen and brush selected into `dc`.
+void DrawSlider(Canvas& canvas, DcHandle dc, std::int32_t left, std::int32_t top, std::int32_t width,
+                std::int32_t height, std::int32_t percent);
+void DrawButton(Canvas& canvas, DcHandle dc, std::int32_t left, std::int32_t top, std::int32_t width,
+                std::int32_t height, std::string_view label);

@@ -1,0 +1,70 @@
+#include "settings/settings_panel.h"
+
+#include "platform/messages.h"
+#include "settings/panel_mouse.h"
+#include "settings/panel_painting.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+constexpr std::intptr_t kTrue = 1;
+constexpr std::intptr_t kFalse = 0;
+
+// Client coordinates travel as two unsigned 16-bit halves.
+std::int32_t PointerX(std::intptr_t lParam) { return static_cast<std::int32_t>(static_cast<std::uintptr_t>(lParam) & 0xFFFF); }
+std::int32_t PointerY(std::intptr_t lParam) {
+  return static_cast<std::int32_t>(static_cast<std::uintptr_t>(lParam) >> 16 & 0xFFFF);
+}
+
+}  // namespace
+
+SettingsPanel::SettingsPanel(Settings& settings, SettingsStorage& storage, WindowSystem& windows, Canvas& canvas)
+    : settings_(settings), storage_(storage), windows_(windows), canvas_(canvas) {}
+
+std::intptr_t SettingsPanel::HandleDialogMessage(WindowHandle dialog, std::uint32_t message, std::uintptr_t wParam,
+                                                 std::intptr_t lParam) {
+  switch (message) {
+    case msg::kInitDialog:
+      LoadSettings(settings_, storage_);
+      return kTrue;
+    case msg::kCommand: {
+      const std::uintptr_t command = wParam & 0xFFFF;
+      if (command != msg::kIdOk && command != msg::kIdCancel) return kFalse;
+      windows_.EndDialog(dialog, static_cast<std::intptr_t>(command));
+      return kTrue;
+    }
+    case msg::kPaint:
+      Paint(dialog);
+      return kFalse;
+    case msg::kMouseMove:
+      if (MovePointer(panel_, settings_, PointerX(lParam), PointerY(lParam))) Paint(dialog);
+      return kFalse;
+    case msg::kLButtonDown:
+      switch (PressButton(panel_, settings_, PointerX(lParam), PointerY(lParam))) {
+        case PressOutcome::Nothing: break;
+        case PressOutcome::Repaint: Paint(dialog); break;
+        case PressOutcome::Save:
+          SaveSettings(settings_, storage_, windows_);
+          Close(dialog, wParam);
+          break;
+        case PressOutcome::Cancel: Close(dialog, wParam); break;
+      }
+      return kFalse;
+    case msg::kLButtonUp:
+      ReleaseButton(panel_);
+      return kFalse;
+    default:
+      return kFalse;
+  }
+}
+
+void SettingsPanel::Paint(WindowHandle dialog) {
+  WindowRect client{0, 0, 0, 0};
+  if (!windows_.GetClientRect(dialog, client)) return;
+  PaintPanel(canvas_, dialog, client.right - client.left, client.bottom - client.top, panel_, settings_);
+}
+
+void SettingsPanel::Close(WindowHandle dialog, std::uintptr_t keyState) {
+  windows_.EndDialog(dialog, static_cast<std::intptr_t>(keyState & 0xFFFF));
+  windows_.PostQuitMessage(0);
+}
