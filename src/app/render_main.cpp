@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "app/appended_settings_storage.h"
+#include "app/panel_picture.h"
 #include "app/render_arguments.h"
 #include "platform/soft/file_settings_storage.h"
 #include "platform/soft/headless_window_system.h"
@@ -108,6 +109,7 @@ class Progress {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (WantsPanelPicture(argc, argv)) return RunPanelPicture(argc, argv);
   auto parsed = ParseRenderArguments(argc, argv);
   if (const std::string* error = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "glimmerdash-render: %s\n", error->c_str());

@@ -1,0 +1,99 @@
+#include "app/panel_picture.h"
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/soft/file_settings_storage.h"
+#include "platform/soft/png_file.h"
+#include "platform/soft/soft_canvas.h"
+#include "settings/panel_painting.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: glimmerdash-render --panel FILE.png [--hover N]\n";
+
+// The dialog template's 194 x 95 dialog units with a 6 x 12 pixel dialog base
+// unit: 194 x 6 / 4 by 95 x 12 / 8, truncated.
+constexpr std::int32_t kPanelWidth = 194 * 6 / 4;
+constexpr std::int32_t kPanelHeight = 95 * 12 / 8;
+constexpr WindowHandle kPanelWindow = 1;
+
+struct PanelArguments {
+  std::string file;
+  std::int32_t hover = 0;
+};
+
+std::optional<PanelArguments> ParsePanelArguments(int argc, const char* const* argv, std::string& error) {
+  PanelArguments arguments;
+  bool haveFile = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    if ((flag == "--panel" || flag == "--hover") && i + 1 >= argc) {
+      error = std::string(flag) + " needs a value";
+      return std::nullopt;
+    }
+    if (flag == "--panel") {
+      arguments.file = argv[++i];
+      haveFile = !arguments.file.empty();
+    } else if (flag == "--hover") {
+      const std::string_view value = argv[++i];
+      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), arguments.hover);
+      if (failure != std::errc{} || end != value.data() + value.size() || arguments.hover < 0 ||
+          arguments.hover > 8) {
+        error = "--hover takes an entry of the hit table, 0 to 8";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown argument " + std::string(flag);
+      return std::nullopt;
+    }
+  }
+  if (!haveFile) {
+    error = "--panel needs a file name";
+    return std::nullopt;
+  }
+  return arguments;
+}
+
+// The panel's one window, showing one surface.
+struct PanelWindow final : WindowSurfaces {
+  PixelSurface* SurfaceOf(WindowHandle window) override { return window == kPanelWindow ? &surface : nullptr; }
+  void SurfaceChanged(WindowHandle) override {}
+  PixelSurface surface{kPanelWidth, kPanelHeight};
+};
+
+}  // namespace
+
+bool WantsPanelPicture(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--panel") return true;
+  }
+  return false;
+}
+
+int RunPanelPicture(int argc, const char* const* argv) {
+  std::string error;
+  const std::optional<PanelArguments> arguments = ParsePanelArguments(argc, argv, error);
+  if (!arguments) {
+    std::fprintf(stderr, "glimmerdash-render: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  FileSettingsStorage storage;
+  Settings settings;
+  LoadSettings(settings, storage);
+
+  PanelWindow window;
+  SoftCanvas canvas(&window);
+  PanelState panel;
+  panel.HoverItem = arguments->hover;
+  PaintPanel(canvas, kPanelWindow, kPanelWidth, kPanelHeight, panel, settings);
+  if (!WritePngFile(arguments->file, window.surface, error)) {
+    std::fprintf(stderr, "glimmerdash-render: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
