@@ -1,0 +1,140 @@
+// glimmerdash: the saver on Linux/X11, with the switches of the Windows saver
+// and xscreensaver's conventions.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "app/appended_settings_storage.h"
+#include "app/linux_main_arguments.h"
+#include "host/host.h"
+#include "platform/soft/file_settings_storage.h"
+#include "platform/soft/headless_window_system.h"
+#include "platform/soft/soft_canvas.h"
+#include "platform/soft/soft_device.h"
+#include "platform/soft/text.h"
+#include "platform/x11/frame_rate_line.h"
+#include "platform/x11/monotonic_clock.h"
+#include "platform/x11/x11_window_system.h"
+#include "render/render_scene_device.h"
+#include "settings/settings_panel.h"
+#include "sim/scene.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: glimmerdash [/s | /p <window> | /c[:<window>]]\n"
+    "       glimmerdash [--root | --window-id <window> | --window] [--fps]\n"
+    "                   [--draw-mode D] [--start-time T] [--frame-rate F]\n";
+
+// The size of the window a hack opens when xscreensaver gives it none.
+constexpr std::int32_t kNewWindowWidth = 800;
+constexpr std::int32_t kNewWindowHeight = 600;
+
+// The panel, the full-screen saver and the preview need a display; a
+// rejected switch and the password change (which Linux has not) end without one.
+bool NeedsDisplay(const HostCommand& command) {
+  switch (command.kind) {
+    case HostCommandKind::Reject:
+    case HostCommandKind::ChangePassword: return false;
+    case HostCommandKind::RunInWindow: return command.windowNumber != 0;
+    default: return true;
+  }
+}
+
+int NoDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::fputs("glimmerdash: no X display: DISPLAY is not set\n", stderr);
+  } else {
+    std::fprintf(stderr, "glimmerdash: cannot open the X display \"%s\"\n", display);
+  }
+  return 1;
+}
+
+// Everything one run of the host works with, made once for the process.
+struct Saver {
+  Saver(WindowSystem& windows, WindowSurfaces& surfaces, Clock& clock, SettingsStorage& settingsStorage)
+      : canvas(FontLibrary::System(), &surfaces),
+        device(canvas, surfaces),
+        scene(std::make_unique<Scene>()),
+        sceneDevice({device, windows, canvas}, clock, *scene, settings),
+        panel(settings, settingsStorage, windows, canvas),
+        host({windows, clock, panel, sceneDevice, *scene, settings, settingsStorage}) {}
+
+  SoftCanvas canvas;
+  SoftDevice device;
+  std::unique_ptr<Scene> scene;
+  Settings settings;
+  RenderSceneDevice sceneDevice;
+  SettingsPanel panel;
+  Host host;
+};
+
+// The window an xscreensaver run draws on.
+WindowHandle XScreensaverWindow(const XScreensaverRun& run, X11WindowSystem& windows) {
+  switch (run.target) {
+    case XScreensaverTarget::WindowId: return run.windowId;
+    case XScreensaverTarget::NewWindow:
+      return windows.CreateFrameWindow(kNewWindowWidth, kNewWindowHeight, "GlimmerDash");
+    case XScreensaverTarget::Root:
+      if (const char* named = std::getenv("XSCREENSAVER_WINDOW")) {
+        if (const auto id = ParseWindowId(named)) return *id;
+        std::fprintf(stderr, "glimmerdash: XSCREENSAVER_WINDOW \"%s\" is no window id; drawing on the root\n", named);
+      }
+      return windows.ScreenRoot();
+  }
+  return kNoWindow;
+}
+
+// The caller owns the window and the close rules: the saver runs as in a
+// preview, drawing on the window itself, until that window is destroyed.
+int RunUnderXScreensaver(const XScreensaverRun& run, X11WindowSystem& windows, MonotonicClock& clock,
+                         SettingsStorage& file) {
+  const WindowHandle target = XScreensaverWindow(run, windows);
+  if (!windows.IsWindow(target)) {
+    std::fprintf(stderr, "glimmerdash: there is no window 0x%lx\n", static_cast<unsigned long>(target));
+    return 1;
+  }
+  windows.DrawDirectlyOn(target);
+  std::unique_ptr<FrameRateLine> frameRate;
+  if (run.showFrameRate) {
+    frameRate = std::make_unique<FrameRateLine>(clock, FontLibrary::System());
+    windows.ShowFrameRate(frameRate.get());
+  }
+  AppendedSettingsStorage storage(file, run.settingLines);
+  auto saver = std::make_unique<Saver>(windows, windows, clock, storage);
+  const std::int32_t result =
+      saver->host.RunHostCommand(HostCommand{HostCommandKind::RunInWindow, static_cast<std::uint32_t>(target)});
+  windows.ShowFrameRate(nullptr);
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto parsed = ParseLinuxArguments(argc, argv);
+  if (const std::string* error = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "glimmerdash: %s\n", error->c_str());
+    std::fputs(kUsage, stderr);
+    return 1;
+  }
+  const LinuxArguments& arguments = std::get<LinuxArguments>(parsed);
+  FileSettingsStorage file;
+  MonotonicClock clock;
+
+  const bool needsDisplay =
+      arguments.xscreensaver || NeedsDisplay(ParseHostCommand(arguments.switchText.c_str()));
+  if (!needsDisplay) {
+    HeadlessWindowSystem windows(1, 1);
+    auto saver = std::make_unique<Saver>(windows, windows, clock, file);
+    return saver->host.HostMain(arguments.commandLine.c_str());
+  }
+
+  auto windows = X11WindowSystem::Open(nullptr, clock, arguments.commandLine);
+  if (!windows) return NoDisplay();
+  if (arguments.xscreensaver) return RunUnderXScreensaver(*arguments.xscreensaver, *windows, clock, file);
+  auto saver = std::make_unique<Saver>(*windows, *windows, clock, file);
+  return saver->host.HostMain(windows->CommandLine());
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// How xscreensaver runs its hacks: on the root window (or the window it
+// names in XSCREENSAVER_WINDOW), on a window it made, or in a new window.
+enum class XScreensaverTarget : std::uint8_t { NewWindow, Root, WindowId };
+
+struct XScreensaverRun {
+  XScreensaverTarget target = XScreensaverTarget::NewWindow;
+  std::uint32_t windowId = 0;  // for WindowId
+  bool showFrameRate = false;
+  // The settings its configuration passes, as lines of the settings file.
+  std::string settingLines;
+};
+
+// The program's arguments: xscreensaver's conventions when any of them is
+// given, else the switch text, the arguments joined by spaces.
+struct LinuxArguments {
+  std::optional<XScreensaverRun> xscreensaver;
+  std::string switchText;
+  std::string commandLine;  // the program's name, quoted, then the switch text
+};
+
+// Options are spelled with one dash or two; a value follows as the next
+// argument. An error is one line that names what is wrong.
+std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const char* const* argv);
+
+// A window id in decimal or in hexadecimal after "0x", as X programs print them.
+std::optional<std::uint32_t> ParseWindowId(std::string_view text);
