@@ -42,8 +42,6 @@ class Host {
 
   SaverHost& state() { return state_; }
   WindowProcedure& saverWindowProc() { return saverWindowProc_; }
-  SceneWindowProc& sceneWindowProc() { return sceneWindowProc_; }
-  DefaultSaverProc& defaultSaverProc() { return defaultSaverProc_; }
 
  private:
   // The given window when it exists, else the foreground window.
