@@ -1,0 +1,286 @@
+#include "platform/soft/sprite_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The rasteriser's rules restated for screen-aligned quads. Each pixel comes
+// out as DrawTriangle computes it:
+// - coverage: the two triangles split the rectangle [L, R) × [T, B) of
+//   snapped corners along the diagonal without gap or overlap;
+// - texel: the perspective-correct coordinate is, in exact arithmetic,
+//   (px − L) / (R − L) in both triangles (one rhw), so its texel column is an
+//   exact quotient, except where that quotient is a whole number: there the
+//   rasteriser's rounding decides, and those pixels are computed its way;
+// - colour: destination + texel × colour × alpha, all bytes over 255, is
+//   never within 1/130050 of a rounding tie, far beyond double's error, so
+//   the stored byte is min(255, d + round(t·c·a / 65025)).
+
+namespace {
+
+constexpr std::uint32_t kFilterLinear = 2;   // D3DTFG_LINEAR, D3DTFN_LINEAR
+constexpr std::uint32_t kBlendOne = 2;       // D3DBLEND_ONE
+constexpr std::uint32_t kBlendSrcAlpha = 5;  // D3DBLEND_SRCALPHA
+constexpr std::uint32_t kOpModulate = 4;     // D3DTOP_MODULATE
+constexpr std::uint32_t kArgDiffuse = 0;     // D3DTA_DIFFUSE
+constexpr std::uint32_t kArgTexture = 2;     // D3DTA_TEXTURE
+
+constexpr int kSubpixelBits = 8;
+constexpr double kSubpixel = 1 << kSubpixelBits;
+constexpr double kGuardBand = 256.0;
+constexpr double kNearestDepth = 1.0;
+
+// The rasteriser draws a triangle unclipped exactly when each vertex passes this.
+bool DrawnUnclipped(const ScreenVertex& v, const PixelSurface& target) {
+  const bool finite = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.rhw) && v.rhw != 0.0f;
+  return finite && v.rhw > 0.0f && 1.0 / v.rhw >= kNearestDepth && v.x >= -kGuardBand && v.y >= -kGuardBand &&
+         v.x <= target.width + kGuardBand && v.y <= target.height + kGuardBand;
+}
+
+// Twice the signed area as the rasteriser's cull test computes it.
+double SignedArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+  const ScreenVertex* v[3] = {&a, &b, &c};
+  double twice = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const double px = v[i]->x;
+    const double py = v[i]->y;
+    const double qx = v[(i + 1) % 3]->x;
+    const double qy = v[(i + 1) % 3]->y;
+    twice += px * qy - qx * py;
+  }
+  return twice;
+}
+
+std::int64_t Snap(float coordinate) { return std::llround(coordinate * kSubpixel); }
+
+// The first pixel whose centre lies at or right of (below) a snapped coordinate.
+std::int64_t FirstPixelFrom(std::int64_t fixed) { return (fixed + (1 << kSubpixelBits) - 1) >> kSubpixelBits; }
+
+// A snapped quad: corners at L, R, T, B, one rhw.
+struct SnappedQuad {
+  std::int64_t left, right, top, bottom;
+  double rhw;
+};
+
+// The texel index the rasteriser's own arithmetic gives at pixel centre (px, py).
+struct ReferenceTexel {
+  const SnappedQuad& quad;
+  const IndexedTexture& texture;
+
+  static std::uint32_t Wrap(std::int64_t texel, std::int32_t size) {
+    const std::int64_t wrapped = texel % size;
+    return static_cast<std::uint32_t>(wrapped < 0 ? wrapped + size : wrapped);
+  }
+  static std::int64_t FloorToTexel(double coordinate) {
+    return static_cast<std::int64_t>(std::floor(std::fmod(coordinate, 1 << 20)));
+  }
+
+  std::uint8_t At(std::int64_t px, std::int64_t py) const {
+    const std::int64_t l = quad.left, r = quad.right, t = quad.top, b = quad.bottom;
+    const std::int64_t area = (r - l) * (b - t);
+    // The diagonal from top-right to bottom-left; the first triangle owns its positive side.
+    const std::int64_t diagonal = (l - r) * (py - t) - (b - t) * (px - r);
+    std::int64_t e[3];
+    double us[3];
+    double vs[3];
+    if (diagonal > 0) {  // top-left, top-right, bottom-left
+      e[0] = diagonal;
+      e[1] = (b - t) * (px - l);
+      e[2] = (r - l) * (py - t);
+      const double u[3] = {0.0, 1.0, 0.0};
+      const double v[3] = {0.0, 0.0, 1.0};
+      std::copy(u, u + 3, us);
+      std::copy(v, v + 3, vs);
+    } else {  // bottom-left, top-right, bottom-right
+      e[0] = (b - t) * (r - px);
+      e[1] = (r - l) * (b - py);
+      e[2] = -diagonal;
+      const double u[3] = {0.0, 1.0, 1.0};
+      const double v[3] = {1.0, 0.0, 1.0};
+      std::copy(u, u + 3, us);
+      std::copy(v, v + 3, vs);
+    }
+    const double inverseArea = 1.0 / static_cast<double>(area);
+    const double b0 = static_cast<double>(e[0]) * inverseArea;
+    const double b1 = static_cast<double>(e[1]) * inverseArea;
+    const double b2 = static_cast<double>(e[2]) * inverseArea;
+    const double w = quad.rhw;
+    const double rhw = w * b0 + w * b1 + w * b2;
+    const double u = (us[0] * w * b0 + us[1] * w * b1 + us[2] * w * b2) / rhw;
+    const double v = (vs[0] * w * b0 + vs[1] * w * b1 + vs[2] * w * b2) / rhw;
+    const std::uint32_t x = Wrap(FloorToTexel(u * texture.width), texture.width);
+    const std::uint32_t y = Wrap(FloorToTexel(v * texture.height), texture.height);
+    return texture.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.width) + x];
+  }
+};
+
+// Texel coordinates along one axis of the quad: the exact quotient
+// size × (p − start) / (end − start) at each pixel centre p, stepped without
+// division, and whether it is whole (then the rasteriser's rounding decides).
+class TexelStepper {
+ public:
+  TexelStepper(std::int32_t size, std::int64_t start, std::int64_t end, std::int64_t firstPixel)
+      : span_(end - start) {
+    const std::int64_t numerator = size * ((firstPixel << kSubpixelBits) - start);
+    quotient_ = numerator / span_;
+    remainder_ = numerator % span_;
+    const std::int64_t step = static_cast<std::int64_t>(size) << kSubpixelBits;
+    stepQuotient_ = step / span_;
+    stepRemainder_ = step % span_;
+  }
+  std::int64_t Texel() const { return quotient_; }
+  bool Whole() const { return remainder_ == 0; }
+  void Next() {
+    quotient_ += stepQuotient_;
+    remainder_ += stepRemainder_;
+    if (remainder_ >= span_) {
+      remainder_ -= span_;
+      ++quotient_;
+    }
+  }
+
+ private:
+  std::int64_t span_;
+  std::int64_t quotient_, remainder_;
+  std::int64_t stepQuotient_, stepRemainder_;
+};
+
+std::uint32_t AddedChannel(std::uint32_t texel, std::uint32_t colour, std::uint32_t alpha) {
+  // round(t·c·a / 65025); never a tie, since 65025 is odd.
+  return (2 * texel * colour * alpha + 65025u) / 130050u;
+}
+
+std::uint32_t AddedColour(std::uint32_t texel, std::uint32_t diffuse) {
+  const std::uint32_t alpha = diffuse >> 24;
+  std::uint32_t added = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    added |= AddedChannel(texel >> shift & 0xFF, diffuse >> shift & 0xFF, alpha) << shift;
+  }
+  return added;
+}
+
+// Adds per channel with saturation; the unused top byte comes out 0, as the rasteriser stores it.
+void AddSaturated(std::uint32_t* row, const std::uint32_t* added, std::int64_t count) {
+  std::int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(added + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                     _mm_and_si128(_mm_adds_epu8(destination, source), colourBytes));
+  }
+#endif
+  for (; i < count; ++i) {
+    std::uint32_t sum = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      sum |= std::min<std::uint32_t>(255u, (row[i] >> shift & 0xFF) + (added[i] >> shift & 0xFF)) << shift;
+    }
+    row[i] = sum;
+  }
+}
+
+}  // namespace
+
+bool IndexTexture(const PixelSurface& texture, IndexedTexture& indexed) {
+  indexed.width = texture.width;
+  indexed.height = texture.height;
+  indexed.colours = 0;
+  indexed.indices.assign(texture.pixels.size(), 0);
+  std::unordered_map<std::uint32_t, std::uint8_t> seen;
+  for (std::size_t i = 0; i < texture.pixels.size(); ++i) {
+    const std::uint32_t colour = texture.pixels[i] & 0x00FFFFFF;  // the rasteriser reads no alpha
+    auto found = seen.find(colour);
+    if (found == seen.end()) {
+      if (indexed.colours == 256) {
+        indexed.colours = 0;
+        indexed.indices.clear();
+        return false;
+      }
+      indexed.palette[static_cast<std::size_t>(indexed.colours)] = colour;
+      found = seen.emplace(colour, static_cast<std::uint8_t>(indexed.colours++)).first;
+    }
+    indexed.indices[i] = found->second;
+  }
+  return true;
+}
+
+bool SpriteStateSupported(const RasterState& state) {
+  const bool modulatedAlpha = state.alphaOp == kOpModulate &&
+                              ((state.alphaArg1 == kArgTexture && state.alphaArg2 == kArgDiffuse) ||
+                               (state.alphaArg1 == kArgDiffuse && state.alphaArg2 == kArgTexture));
+  return state.texture != nullptr && state.alphaBlend && state.sourceBlend == kBlendSrcAlpha &&
+         state.destinationBlend == kBlendOne && modulatedAlpha && state.magFilter != kFilterLinear &&
+         state.minFilter != kFilterLinear;
+}
+
+bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const IndexedTexture& texture) {
+  const ScreenVertex& topLeft = corners[0];
+  const ScreenVertex& topRight = corners[1];
+  const ScreenVertex& bottomLeft = corners[2];
+  const ScreenVertex& bottomRight = corners[3];
+  if (texture.colours == 0 || target.width <= 0 || target.height <= 0) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (!DrawnUnclipped(corners[i], target)) return false;
+    if (corners[i].rhw != topLeft.rhw || corners[i].diffuse != topLeft.diffuse) return false;
+  }
+  if (topLeft.u != 0.0f || topLeft.v != 0.0f || topRight.u != 1.0f || topRight.v != 0.0f || bottomLeft.u != 0.0f ||
+      bottomLeft.v != 1.0f || bottomRight.u != 1.0f || bottomRight.v != 1.0f) {
+    return false;
+  }
+  const SnappedQuad quad{Snap(topLeft.x), Snap(topRight.x), Snap(topLeft.y), Snap(bottomLeft.y), topLeft.rhw};
+  if (Snap(bottomLeft.x) != quad.left || Snap(bottomRight.x) != quad.right || Snap(topRight.y) != quad.top ||
+      Snap(bottomRight.y) != quad.bottom) {
+    return false;
+  }
+  // The rasteriser culls by the unsnapped area: leave any doubt to it.
+  if (SignedArea(topLeft, topRight, bottomLeft) <= 0.0 || SignedArea(bottomLeft, topRight, bottomRight) <= 0.0) {
+    return false;
+  }
+  // Mirrored both ways a quad still runs clockwise; such quads, and empty ones, stay with the rasteriser.
+  if (quad.right <= quad.left || quad.bottom <= quad.top) return false;
+
+  const std::int64_t firstX = std::max<std::int64_t>(0, FirstPixelFrom(quad.left));
+  const std::int64_t endX = std::min<std::int64_t>(target.width, FirstPixelFrom(quad.right));
+  const std::int64_t firstY = std::max<std::int64_t>(0, FirstPixelFrom(quad.top));
+  const std::int64_t endY = std::min<std::int64_t>(target.height, FirstPixelFrom(quad.bottom));
+  if (firstX >= endX || firstY >= endY) return true;
+
+  std::array<std::uint32_t, 256> added;
+  for (std::int32_t i = 0; i < texture.colours; ++i) {
+    added[static_cast<std::size_t>(i)] = AddedColour(texture.palette[static_cast<std::size_t>(i)], topLeft.diffuse);
+  }
+
+  // Texel columns once for the quad; a whole quotient is marked for the rasteriser's arithmetic.
+  constexpr std::int64_t kChunk = 512;
+  std::array<std::int32_t, kChunk> columns;
+  std::array<std::uint32_t, kChunk> rowAdded;
+  const ReferenceTexel reference{quad, texture};
+  for (std::int64_t chunkX = firstX; chunkX < endX; chunkX += kChunk) {
+    const std::int64_t count = std::min(kChunk, endX - chunkX);
+    TexelStepper column(texture.width, quad.left, quad.right, chunkX);
+    for (std::int64_t i = 0; i < count; ++i, column.Next()) {
+      columns[static_cast<std::size_t>(i)] = column.Whole() ? -1 : static_cast<std::int32_t>(column.Texel());
+    }
+    TexelStepper row(texture.height, quad.top, quad.bottom, firstY);
+    for (std::int64_t y = firstY; y < endY; ++y, row.Next()) {
+      const std::int64_t py = y << kSubpixelBits;
+      const bool wholeRow = row.Whole();
+      const std::uint8_t* texels =
+          texture.indices.data() + static_cast<std::size_t>(wholeRow ? 0 : row.Texel()) * texture.width;
+      for (std::int64_t i = 0; i < count; ++i) {
+        const std::int32_t tx = columns[static_cast<std::size_t>(i)];
+        const std::uint8_t index =
+            wholeRow || tx < 0 ? reference.At((chunkX + i) << kSubpixelBits, py) : texels[tx];
+        rowAdded[static_cast<std::size_t>(i)] = added[index];
+      }
+      AddSaturated(target.Row(static_cast<std::int32_t>(y)) + chunkX, rowAdded.data(), count);
+    }
+  }
+  return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen_vertex.h"
+#include "platform/soft/pixel_surface.h"
+#include "platform/soft/rasteriser.h"
+
+// A texture as the sprite path reads it: each texel an index into at most
+// 256 colours, so that one sprite's colour and alpha turn the palette into a
+// short table of what each texel adds.
+struct IndexedTexture {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> indices;  // row by row
+  std::array<std::uint32_t, 256> palette{};
+  std::int32_t colours = 0;
+};
+
+// False, leaving `indexed` unusable, when the texture holds more than 256 colours.
+bool IndexTexture(const PixelSurface& texture, IndexedTexture& indexed);
+
+// Whether draws in this state may take the sprite path: the additive preset
+// (source × vertex alpha + destination) with point sampling either way.
+bool SpriteStateSupported(const RasterState& state);
+
+// Draws the quad whose corners are top-left, top-right, bottom-left and
+// bottom-right (triangles 0-1-2 and 2-1-3) exactly as DrawTriangle draws its
+// two triangles, for a quad that is a screen-aligned rectangle with one rhw,
+// one colour and texture coordinates 0 and 1, lying where the rasteriser
+// needs no clipping. Any other quad is left undrawn and gives false.
+bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const IndexedTexture& texture);

@@ -1,0 +1,226 @@
+// The sprite path against the rasteriser it stands in for: every quad it
+// takes must come out byte for byte as DrawTriangle draws its two triangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/soft/rasteriser.h"
+#include "platform/soft/sprite_fill.h"
+
+namespace {
+
+constexpr std::uint32_t kPoint = 1;
+constexpr std::uint32_t kLinear = 2;
+
+// The grey disc the passes draw sprites with.
+PixelSurface GlowTexture() {
+  PixelSurface texture(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const int grey = 255 - 8 * static_cast<int>(std::sqrt((x - 32) * (x - 32) + (y - 32) * (y - 32)));
+      const auto g = static_cast<std::uint32_t>(grey < 0 ? 0 : grey);
+      texture.Row(y)[x] = g << 16 | g << 8 | g;
+    }
+  }
+  return texture;
+}
+
+// Coloured texels of an odd size, so that wrap and size both matter.
+PixelSurface PaletteTexture(std::mt19937& random) {
+  PixelSurface texture(24, 40);
+  std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFFFF);
+  std::vector<std::uint32_t> palette(200);
+  for (std::uint32_t& entry : palette) entry = colour(random);
+  std::uniform_int_distribution<std::size_t> pick(0, palette.size() - 1);
+  for (std::uint32_t& texel : texture.pixels) texel = palette[pick(random)];
+  return texture;
+}
+
+RasterState AdditiveState(const PixelSurface& texture) {
+  RasterState state;
+  state.texture = &texture;
+  state.alphaBlend = true;
+  state.sourceBlend = 5;       // D3DBLEND_SRCALPHA
+  state.destinationBlend = 2;  // D3DBLEND_ONE
+  state.alphaOp = 4;           // D3DTOP_MODULATE
+  state.alphaArg1 = 2;         // D3DTA_TEXTURE
+  state.alphaArg2 = 0;         // D3DTA_DIFFUSE
+  return state;
+}
+
+struct Sprite {
+  float x, y, halfSize, rhw;
+  std::uint32_t colour;
+};
+
+std::array<ScreenVertex, 4> Corners(const Sprite& s) {
+  const float left = s.x - s.halfSize, right = s.x + s.halfSize, top = s.y - s.halfSize, bottom = s.y + s.halfSize;
+  return {ScreenVertex{left, top, 1.0f, s.rhw, s.colour, 0, 0.0f, 0.0f},
+          ScreenVertex{right, top, 1.0f, s.rhw, s.colour, 0, 1.0f, 0.0f},
+          ScreenVertex{left, bottom, 1.0f, s.rhw, s.colour, 0, 0.0f, 1.0f},
+          ScreenVertex{right, bottom, 1.0f, s.rhw, s.colour, 0, 1.0f, 1.0f}};
+}
+
+void DrawReference(PixelSurface& target, const std::array<ScreenVertex, 4>& c, const RasterState& state) {
+  DrawTriangle(target, c[0], c[1], c[2], state);
+  DrawTriangle(target, c[2], c[1], c[3], state);
+}
+
+PixelSurface NoisyTarget(std::int32_t width, std::int32_t height, std::mt19937& random) {
+  PixelSurface target(width, height);
+  std::uniform_int_distribution<std::uint32_t> pixel(0, 0xFFFFFFFF);
+  for (std::uint32_t& p : target.pixels) p = pixel(random);
+  return target;
+}
+
+// Draws each sprite both ways on copies of one target; returns how many the sprite path took.
+int ExpectSameAsReference(const std::vector<Sprite>& sprites, const PixelSurface& texture, std::mt19937& random,
+                          std::int32_t width = 160, std::int32_t height = 120) {
+  IndexedTexture indexed;
+  EXPECT_TRUE(IndexTexture(texture, indexed));
+  const RasterState state = AdditiveState(texture);
+  EXPECT_TRUE(SpriteStateSupported(state));
+  int taken = 0;
+  for (const Sprite& sprite : sprites) {
+    const PixelSurface start = NoisyTarget(width, height, random);
+    PixelSurface expected = start;
+    PixelSurface actual = start;
+    const auto corners = Corners(sprite);
+    DrawReference(expected, corners, state);
+    if (!FillSprite(actual, corners.data(), indexed)) {
+      EXPECT_EQ(actual.pixels, start.pixels) << "a refused sprite must draw nothing";
+      continue;
+    }
+    ++taken;
+    for (std::size_t i = 0; i < expected.pixels.size(); ++i) {
+      if (actual.pixels[i] == expected.pixels[i]) continue;
+      ADD_FAILURE() << "pixel " << i % width << "," << i / width << " is " << std::hex << actual.pixels[i]
+                    << ", the rasteriser gives " << expected.pixels[i] << std::dec << "; sprite at " << sprite.x
+                    << "," << sprite.y << " half-size " << sprite.halfSize << " rhw " << sprite.rhw;
+      return taken;
+    }
+  }
+  return taken;
+}
+
+TEST(SpriteFill, RandomSpritesMatchTheRasteriser) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> position(-40.0f, 200.0f);
+  std::uniform_real_distribution<float> size(0.01f, 60.0f);
+  std::uniform_real_distribution<float> rhw(1e-5f, 1e-3f);
+  std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFFFF);
+  std::vector<Sprite> sprites;
+  for (int i = 0; i < 400; ++i) sprites.push_back({position(random), position(random), size(random), rhw(random), colour(random)});
+  const PixelSurface glow = GlowTexture();
+  EXPECT_EQ(ExpectSameAsReference(sprites, glow, random), 400);
+  const PixelSurface coloured = PaletteTexture(random);
+  EXPECT_EQ(ExpectSameAsReference(sprites, coloured, random), 400);
+}
+
+// Corners on pixel centres and sizes that divide the texture: texel
+// coordinates land exactly on texel edges, where the rasteriser's own
+// rounding (even a step below 0 that wraps to the last texel) decides.
+TEST(SpriteFill, ExactTexelEdgesFollowTheRasteriser) {
+  std::mt19937 random(11);
+  std::vector<Sprite> sprites;
+  for (const float half : {0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 48.0f, 3.0f, 12.0f, 0.25f, 0.125f}) {
+    for (const float centre : {40.0f, 40.5f, 40.25f, 41.0f / 3.0f}) {
+      for (const float rhw : {1.0f / 1000.0f, 1.0f / 3.0f, 1.0f, 1.0f / 65536.0f}) {
+        sprites.push_back({centre, centre + 7.0f, half, rhw, 0xFF80FF01u});
+        sprites.push_back({centre + 0.5f, centre, half, rhw, 0x7FFFFFFFu});
+      }
+    }
+  }
+  EXPECT_EQ(ExpectSameAsReference(sprites, GlowTexture(), random), static_cast<int>(sprites.size()));
+}
+
+TEST(SpriteFill, EdgesOfTheTargetAndOfTheGuardBand) {
+  std::mt19937 random(13);
+  const std::vector<Sprite> inside = {
+      {0.0f, 0.0f, 10.0f, 0.001f, 0xFFFFFFFFu},       // clipped by the target's top-left corner
+      {160.0f, 120.0f, 10.0f, 0.001f, 0xFF102030u},   // and its bottom-right
+      {-250.0f, 60.0f, 5.0f, 0.001f, 0xFF102030u},    // wholly off the target, inside the band
+      {80.0f, 60.0f, 300.0f, 0.001f, 0x40FFFFFFu},    // larger than the target
+      {80.3f, 60.7f, 0.004f, 0.001f, 0xFFFFFFFFu},    // two snapping steps wide
+  };
+  EXPECT_EQ(ExpectSameAsReference(inside, GlowTexture(), random), static_cast<int>(inside.size()));
+
+  // Beyond the band, or behind the eye, the rasteriser clips; a quad without
+  // area, or mirrored both ways (still clockwise), stays with it too.
+  const std::vector<Sprite> clipped = {
+      {-260.0f, 60.0f, 5.0f, 0.001f, 0xFFFFFFFFu},
+      {80.0f, 60.0f, 500.0f, 0.001f, 0xFFFFFFFFu},
+      {80.0f, 60.0f, 5.0f, 2.0f, 0xFFFFFFFFu},   // w = 0.5, nearer than the nearest depth drawn
+      {80.0f, 60.0f, 5.0f, -0.001f, 0xFFFFFFFFu},
+      {80.0f, 60.0f, -5.0f, 0.001f, 0xFFFFFFFFu},
+      {80.0f, 60.0f, 0.0f, 0.001f, 0xFFFFFFFFu},
+      {80.3f, 60.7f, 0.001f, 0.001f, 0xFFFFFFFFu},  // both rows snap to one
+  };
+  EXPECT_EQ(ExpectSameAsReference(clipped, GlowTexture(), random), 0);
+}
+
+TEST(SpriteFill, DeclinesQuadsThatAreNotSprites) {
+  const PixelSurface glow = GlowTexture();
+  IndexedTexture indexed;
+  ASSERT_TRUE(IndexTexture(glow, indexed));
+  const auto sprite = Corners({50.0f, 50.0f, 10.0f, 0.001f, 0xFFFFFFFFu});
+  struct Change {
+    const char* what;
+    void (*apply)(std::array<ScreenVertex, 4>&);
+  };
+  const Change changes[] = {
+      {"one rhw differs", [](std::array<ScreenVertex, 4>& c) { c[3].rhw *= 2.0f; }},
+      {"one colour differs", [](std::array<ScreenVertex, 4>& c) { c[1].diffuse = 0xFF000000u; }},
+      {"texture coordinates turned", [](std::array<ScreenVertex, 4>& c) { std::swap(c[0].u, c[1].u); }},
+      {"a corner off the rectangle", [](std::array<ScreenVertex, 4>& c) { c[3].x += 1.0f; }},
+      {"not a number", [](std::array<ScreenVertex, 4>& c) { c[2].y = std::nanf(""); }},
+  };
+  for (const Change& change : changes) {
+    auto corners = sprite;
+    change.apply(corners);
+    PixelSurface target(100, 100);
+    EXPECT_FALSE(FillSprite(target, corners.data(), indexed)) << change.what;
+    EXPECT_EQ(target.pixels, std::vector<std::uint32_t>(100 * 100, 0u)) << change.what;
+  }
+}
+
+TEST(SpriteFill, StatesOtherThanTheAdditivePresetWithPointSamplingAreDeclined) {
+  const PixelSurface glow = GlowTexture();
+  struct Case {
+    const char* what;
+    void (*apply)(RasterState&);
+  };
+  const Case cases[] = {
+      {"no texture", [](RasterState& s) { s.texture = nullptr; }},
+      {"no blending", [](RasterState& s) { s.alphaBlend = false; }},
+      {"alpha blending", [](RasterState& s) { s.destinationBlend = 6; }},
+      {"bilinear magnification", [](RasterState& s) { s.magFilter = kLinear; }},
+      {"bilinear minification", [](RasterState& s) { s.minFilter = kLinear; }},
+      {"texture alpha alone", [](RasterState& s) { s.alphaOp = 2; }},
+  };
+  RasterState supported = AdditiveState(glow);
+  supported.magFilter = kPoint;
+  EXPECT_TRUE(SpriteStateSupported(supported));
+  for (const Case& c : cases) {
+    RasterState state = supported;
+    c.apply(state);
+    EXPECT_FALSE(SpriteStateSupported(state)) << c.what;
+  }
+}
+
+TEST(SpriteFill, TexturesOfMoreThan256ColoursCannotBeIndexed) {
+  PixelSurface texture(32, 32);
+  for (std::size_t i = 0; i < texture.pixels.size(); ++i) texture.pixels[i] = static_cast<std::uint32_t>(i * 0x010101u);
+  IndexedTexture indexed;
+  EXPECT_FALSE(IndexTexture(texture, indexed));
+  texture.pixels[300] = texture.pixels[0] | 0xFF000000u;  // alpha is not read: still 1024 colours
+  EXPECT_FALSE(IndexTexture(texture, indexed));
+  for (std::size_t i = 0; i < texture.pixels.size(); ++i) texture.pixels[i] = 0xAB000000u | static_cast<std::uint32_t>(i % 256);
+  EXPECT_TRUE(IndexTexture(texture, indexed));
+  EXPECT_EQ(indexed.colours, 256);
+}
+
+}  // namespace
