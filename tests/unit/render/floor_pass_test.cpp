@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "render/floor_pass.h"
+#include "unit/render/fake_graphics_device.h"
+#include "unit/render/pass_fixture.h"
+
+namespace {
+
+std::unique_ptr<RunnerPool> EmptyRunners() {
+  auto pool = std::make_unique<RunnerPool>();
+  FreeAllRunners(*pool);
+  return pool;
+}
+
+Runner LiveRunner(float x, float z, float r, float g, float b) {
+  Runner runner{};
+  runner.state = 1;
+  runner.x = x;
+  runner.y = 1000.0f;
+  runner.z = z;
+  runner.r = r;
+  runner.g = g;
+  runner.b = b;
+  runner.brightness = 255;
+  return runner;
+}
+
+std::uint32_t Rgb(std::uint32_t diffuse) { return diffuse & 0xFFFFFFu; }
+
+// w = 1 everywhere; with a screen 0 wide and 2 tall, screen x is world x and screen y is world z + 1.
+Matrix4 FlatView() {
+  Matrix4 m;
+  m.m[0][0] = 1.0f;
+  m.m[2][1] = 1.0f;
+  m.m[3][3] = 1.0f;
+  return m;
+}
+constexpr ScreenSize kFlatScreen{0, 2};
+
+TEST(FloorLight, AmbientOnlyWithNoLiveRunner) {
+  auto runners = EmptyRunners();
+  for (std::uint32_t diffuse : LightTileCorners(kFloorStyles[0], *runners, 2000.0f, 6000.0f)) {
+    EXPECT_EQ(diffuse, 0x7F7F7F7Fu);
+  }
+  for (std::uint32_t diffuse : LightTileCorners(kFloorStyles[1], *runners, -39000.0f, 41000.0f)) {
+    EXPECT_EQ(diffuse, 0x7F191919u);
+  }
+}
+
+TEST(FloorLight, ARunnerAboveACornerAndOneFarAway) {
+  struct Case {
+    int style;
+    float a, b;  // the tile; its corner 0 lies at (a − T, b − T)
+    float runnerX, runnerZ;
+    std::uint32_t corner0;
+  };
+  const Case cases[] = {
+      {0, -38000.0f, -38000.0f, -42000.0f, -42000.0f, 0xBF9F9F},  // 191, 159, 159
+      {1, -39000.0f, -39000.0f, -41000.0f, -41000.0f, 0xFFFFFF},  // 10 added to red: clamped white
+      {0, -38000.0f, -38000.0f, -2000.0f, -42000.0f, 0x828181},   // 40000 away: 0.5 + 0.0125 × colour
+      {1, -39000.0f, -39000.0f, -1000.0f, -41000.0f, 0x1B1A1A},   // 0.1 + 0.00625 × colour
+  };
+  for (const Case& c : cases) {
+    auto runners = EmptyRunners();
+    runners->slots[5] = LiveRunner(c.runnerX, c.runnerZ, 1.0f, 0.5f, 0.5f);
+    const auto corners = LightTileCorners(kFloorStyles[c.style], *runners, c.a, c.b);
+    EXPECT_EQ(Rgb(corners[0]), c.corner0) << std::hex << corners[0];
+    EXPECT_EQ(corners[0] >> 24, 127u);
+  }
+}
+
+TEST(FloorLight, OnlyTheStateMinusOneMarksAFreeSlot) {
+  auto runners = EmptyRunners();
+  runners->slots[0] = LiveRunner(-42000.0f, -42000.0f, 1.0f, 1.0f, 1.0f);
+  runners->slots[0].state = 0;
+  EXPECT_NE(LightTileCorners(kFloorStyles[0], *runners, -38000.0f, -38000.0f)[0], 0x7F7F7F7Fu);
+  runners->slots[0].state = -1;
+  EXPECT_EQ(LightTileCorners(kFloorStyles[0], *runners, -38000.0f, -38000.0f)[0], 0x7F7F7F7Fu);
+}
+
+TEST(FloorPass, DrawsTheTilesInOrderAlongXThenZ) {
+  auto runners = EmptyRunners();
+  auto buffers = std::make_unique<FloorPassBuffers>();
+  const struct {
+    int style;
+    std::size_t tiles;
+    float first, size;
+  } styles[] = {{0, 400, -38000.0f, 4000.0f}, {1, 1600, -39000.0f, 2000.0f}};
+  for (const auto& style : styles) {
+    FakeGraphicsDevice device;
+    DrawFloorAndGlows(device, *buffers, *runners, FlatView(), Identity(), kFlatScreen, style.style, 1.0f);
+    ASSERT_EQ(device.draws.size(), style.tiles + 1);  // and the empty glow draw
+    for (std::size_t tile : {std::size_t{0}, std::size_t{1}, style.tiles - 1}) {
+      const auto& draw = device.draws[tile];
+      ASSERT_EQ(draw.type, PrimitiveType::TriangleStrip);
+      const float a = style.first + style.size * static_cast<float>(tile / (style.tiles == 400 ? 20 : 40));
+      const float b = style.first + style.size * static_cast<float>(tile % (style.tiles == 400 ? 20 : 40));
+      const float corners[4][2] = {{a - style.size, b - style.size}, {a, b - style.size}, {a - style.size, b}, {a, b}};
+      const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+      for (int c = 0; c < 4; ++c) {
+        EXPECT_FLOAT_EQ(draw.vertices[c].x, corners[c][0]);
+        EXPECT_FLOAT_EQ(draw.vertices[c].y, corners[c][1] + 1.0f);
+        EXPECT_EQ(draw.vertices[c].u, uv[c][0]);
+        EXPECT_EQ(draw.vertices[c].v, uv[c][1]);
+        EXPECT_EQ(draw.vertices[c].z, 1.0f);
+        EXPECT_EQ(draw.vertices[c].specular, 0u);
+      }
+    }
+  }
+}
+
+TEST(FloorPass, NormalPassCallsForCall) {
+  auto runners = EmptyRunners();
+  auto buffers = std::make_unique<FloorPassBuffers>();
+  FakeGraphicsDevice device;
+  DrawFloorAndGlows(device, *buffers, *runners, FlatView(), Identity(), kFlatScreen, 0, 1.0f);
+  const std::vector<std::string> alphaBlend = {"SetRenderState 27 1",        "SetRenderState 19 5",
+                                               "SetRenderState 20 6",        "SetTextureStageState 0 4 4",
+                                               "SetTextureStageState 0 5 2", "SetTextureStageState 0 6 0"};
+  std::vector<std::string> expected = {"BeginScene", "SetTexture 0 Noise", "SetTextureStageState 0 16 2",
+                                       "SetTextureStageState 0 17 2"};
+  for (int tile = 0; tile < 400; ++tile) {
+    expected.insert(expected.end(), alphaBlend.begin(), alphaBlend.end());
+    expected.push_back("DrawPrimitive 5 452 4 0");
+  }
+  for (const char* call : {"EndScene", "SetTextureStageState 0 16 1", "SetTextureStageState 0 17 1", "BeginScene",
+                           "SetTexture 0 Glow", "SetRenderState 27 1", "SetRenderState 19 5", "SetRenderState 20 2",
+                           "SetTextureStageState 0 4 4", "SetTextureStageState 0 5 2", "SetTextureStageState 0 6 0",
+                           "DrawIndexedPrimitive 4 452 0 0 0", "EndScene"}) {
+    expected.emplace_back(call);
+  }
+  EXPECT_EQ(device.calls, expected);
+  for (std::size_t tile = 0; tile < 400; ++tile) {
+    for (const ScreenVertex& corner : device.draws[tile].vertices) ASSERT_EQ(corner.diffuse, 0x7F7F7F7Fu);
+  }
+}
+
+TEST(FloorPass, AnyOtherSignDrawsOnlyTheGlowsInOneScene) {
+  for (float sign : {-1.0f, 0.5f}) {
+    auto runners = EmptyRunners();
+    runners->slots[2] = LiveRunner(0.0f, 4000.0f, 1.0f, 1.0f, 1.0f);
+    auto buffers = std::make_unique<FloorPassBuffers>();
+    FakeGraphicsDevice device;
+    DrawFloorAndGlows(device, *buffers, *runners, DepthIsZView(), Identity(), {800, 600}, 0, sign);
+    EXPECT_TRUE(device.CallsStartingWith("DrawPrimitive").empty());
+    EXPECT_EQ(device.CallsStartingWith("BeginScene").size(), 1u);
+    EXPECT_EQ(device.CallsStartingWith("DrawIndexedPrimitive"),
+              (std::vector<std::string>{"DrawIndexedPrimitive 4 452 4 6 0"}));
+    // y = 1000 × sign at depth 4000: the reflection lies below the floor point (greater screen y).
+    const auto& glow = device.draws.back().vertices;
+    EXPECT_FLOAT_EQ((glow[0].y + glow[2].y) / 2.0f, 300.0f + 300.0f * 1000.0f * sign / 4000.0f);
+    EXPECT_FLOAT_EQ(glow[1].x - glow[0].x, 2.0f * 1024.0f * 600.0f / 4000.0f);
+  }
+}
+
+TEST(FloorPass, SkipsTilesWhollyBehindTheEye) {
+  auto runners = EmptyRunners();
+  auto buffers = std::make_unique<FloorPassBuffers>();
+  Matrix4 depthIsX = FlatView();
+  depthIsX.m[3][3] = 0.0f;
+  depthIsX.m[0][3] = 1.0f;  // w = world x: the half of the floor at negative x is behind the eye
+  FakeGraphicsDevice device;
+  DrawFloorAndGlows(device, *buffers, *runners, depthIsX, Identity(), kFlatScreen, 0, 1.0f);
+  // Tiles whose far x is 2000 or more have two corners in front; the others none.
+  EXPECT_EQ(device.CallsStartingWith("DrawPrimitive").size(), 200u);
+  Matrix4 behind = FlatView();
+  behind.m[3][3] = -1.0f;
+  FakeGraphicsDevice none;
+  DrawFloorAndGlows(none, *buffers, *runners, behind, Identity(), kFlatScreen, 0, 1.0f);
+  EXPECT_TRUE(none.CallsStartingWith("DrawPrimitive").empty());
+  EXPECT_EQ(none.CallsStartingWith("BeginScene").size(), 2u);
+}
+
+TEST(FloorPass, ARunnerTooNearForAGlowStillLightsTheFloor) {
+  auto runners = EmptyRunners();
+  runners->slots[0] = LiveRunner(-42000.0f, -42000.0f, 1.0f, 0.5f, 0.5f);  // depth 1 under the flat view
+  auto buffers = std::make_unique<FloorPassBuffers>();
+  FakeGraphicsDevice device;
+  DrawFloorAndGlows(device, *buffers, *runners, FlatView(), Identity(), kFlatScreen, 0, 1.0f);
+  EXPECT_EQ(Rgb(device.draws.front().vertices[0].diffuse), 0xBF9F9Fu);
+  EXPECT_EQ(device.CallsStartingWith("DrawIndexedPrimitive"),
+            (std::vector<std::string>{"DrawIndexedPrimitive 4 452 0 0 0"}));
+}
+
+TEST(GlowColour, ClampsBrightnessAndChannels) {
+  Runner runner = LiveRunner(0.0f, 0.0f, 1.0f, 0.5f, 0.75f);
+  EXPECT_EQ(GlowColour(runner), 0xFFFF7FBFu);
+  runner.brightness = 300;
+  runner.r = 1.5f;
+  runner.g = -0.5f;
+  EXPECT_EQ(GlowColour(runner), 0xFFFF00BFu);
+  runner.brightness = -4;
+  EXPECT_EQ(GlowColour(runner) >> 24, 0u);
+}
+
+}  // namespace
