@@ -161,7 +161,10 @@ void X11WindowSystem::DrawDirectlyOn(WindowHandle window) { drawOn_ = window; }
 PixelSurface* X11WindowSystem::SurfaceOf(WindowHandle window) {
   if (window == kNoWindow) {
     if (screen_.pixels.empty()) {
-      const WindowRect screen = ScreenRect();
+      // A hack's whole world is the window it was given: a back buffer of
+      // that size is shown unscaled, whatever the size of the screen.
+      WindowRect screen = ScreenRect();
+      if (drawOn_) GetClientRect(*drawOn_, screen);
       screen_ = PixelSurface(screen.right - screen.left, screen.bottom - screen.top);
     }
     return &screen_;

@@ -43,7 +43,8 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   WindowHandle CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title);
   // The saver draws on `window` itself instead of a child made inside it,
   // as xscreensaver hands its hacks a window. The window is not ours to
-  // destroy, nor to take input from; its destruction ends the saver.
+  // destroy, nor to take input from; its destruction ends the saver. The
+  // screen surface then has the window's size, so the picture is not scaled.
   void DrawDirectlyOn(WindowHandle window);
   // Writes the frame-rate line over every frame shown in a saver window.
   void ShowFrameRate(FrameRateLine* line) { frameRate_ = line; }
