@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows screen saver with MinGW-w64: build/win64/GlimmerDash.scr
+# (x86_64) and, when the i686 compiler is installed, build/win32/GlimmerDash.scr.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+build() {  # <tree> <toolchain file>
+  cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/$2" -DCMAKE_BUILD_TYPE=Release \
+    -DGLIMMERDASH_WERROR=$werror >/dev/null
+  cmake --build "$1" -j"$jobs"
+}
+build build/win64 mingw-w64-x86_64.cmake
+if command -v i686-w64-mingw32-g++-win32 >/dev/null; then
+  build build/win32 mingw-w64-i686.cmake
+fi

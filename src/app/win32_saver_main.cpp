@@ -1,0 +1,31 @@
+// GlimmerDash.scr: the screen saver on Win32, DirectDraw 7 and Direct3D 7.
+#include <windows.h>
+
+#include "host/host.h"
+#include "platform/win32/win32_canvas.h"
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_graphics_device.h"
+#include "platform/win32/win32_settings_storage.h"
+#include "platform/win32/win32_window_system.h"
+#include "render/render_scene_device.h"
+#include "settings/settings_panel.h"
+
+namespace {
+
+// The process's one instance of each part, for its whole life.
+Win32WindowSystem windows;
+Win32Clock clock;
+Win32Canvas canvas;
+Win32GraphicsDevice graphics;
+Win32SettingsStorage storage;
+Scene scene;
+Settings settings;
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  RenderSceneDevice device({graphics, windows, canvas}, clock, scene, settings);
+  SettingsPanel panel(settings, storage, windows, canvas);
+  Host host({windows, clock, panel, device, scene, settings, storage});
+  ExitProcess(static_cast<UINT>(host.HostMain(windows.CommandLine())));
+}

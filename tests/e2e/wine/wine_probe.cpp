@@ -1,0 +1,227 @@
+// A small Windows program the Wine tests drive the saver with:
+//   wine_probe exit-code <timeout ms> <program> [arguments]
+//       runs the program, prints its exit code as a signed number
+//   wine_probe client <window title>
+//       prints "<left> <top> <width> <height> <handle>" of the window's client area on the screen
+//   wine_probe preview <program>
+//       makes a parent window, runs "<program> /p <parent>", checks the child
+//       "Preview" fills the parent's client area and animates, destroys the
+//       parent and prints the saver's exit code
+//   wine_probe cwd
+//       prints the current directory
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Process {
+  HANDLE handle = nullptr;
+};
+
+Process Start(const std::string& commandLine) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  std::vector<char> text(commandLine.begin(), commandLine.end());
+  text.push_back('\0');
+  if (!CreateProcessA(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    std::fprintf(stderr, "cannot start: %s\n", commandLine.c_str());
+    return {};
+  }
+  CloseHandle(info.hThread);
+  return Process{info.hProcess};
+}
+
+// Waits while pumping this thread's messages, so windows of ours stay alive.
+bool WaitPumping(HANDLE handle, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeoutMs) return false;
+    const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
+    if (result == WAIT_OBJECT_0) return true;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+}
+
+int ExitCodeOf(HANDLE handle) {
+  DWORD code = 0;
+  GetExitCodeProcess(handle, &code);
+  return static_cast<int>(code);
+}
+
+std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
+
+int RunExitCode(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const DWORD timeoutMs = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
+  std::string commandLine = Quoted(argv[3]);
+  for (int i = 4; i < argc; ++i) commandLine += std::string(" ") + argv[i];
+  Process process = Start(commandLine);
+  if (process.handle == nullptr) return 2;
+  if (!WaitPumping(process.handle, timeoutMs)) {
+    std::printf("timeout\n");
+    TerminateProcess(process.handle, 1);
+    return 1;
+  }
+  std::printf("%d\n", ExitCodeOf(process.handle));
+  return 0;
+}
+
+int RunClient(int argc, char** argv) {
+  if (argc < 3) return 2;
+  HWND window = FindWindowA(nullptr, argv[2]);
+  if (window == nullptr) return 1;
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  std::printf("%ld %ld %ld %ld %llu\n", origin.x, origin.y, client.right, client.bottom,
+              static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
+  return 0;
+}
+
+LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A checksum of the window's client area as the screen shows it.
+unsigned long long PictureSum(HWND window, int width, int height) {
+  HDC screen = GetDC(window);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  unsigned long long sum = 0;
+  const auto* pixels = static_cast<const unsigned int*>(bits);
+  for (int i = 0; i < width * height; ++i) sum = sum * 1099511628211ull + (pixels[i] & 0xFFFFFFu);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, screen);
+  return sum;
+}
+
+void Pump(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(10);
+  }
+}
+
+int RunPreview(int argc, char** argv) {
+  if (argc < 3) return 2;
+  WNDCLASSA record{};
+  record.lpfnWndProc = ParentProc;
+  record.hInstance = GetModuleHandleA(nullptr);
+  record.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  record.lpszClassName = "GlimmerDashProbeParent";
+  RegisterClassA(&record);
+  HWND parent = CreateWindowExA(0, record.lpszClassName, "Probe Parent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 152, 112,
+                                nullptr, nullptr, record.hInstance, nullptr);
+  RECT parentClient{};
+  GetClientRect(parent, &parentClient);
+  Process saver = Start(Quoted(argv[2]) + " /p " + std::to_string(reinterpret_cast<std::uintptr_t>(parent)));
+  if (saver.handle == nullptr) return 2;
+
+  HWND child = nullptr;
+  for (int i = 0; i < 200 && child == nullptr; ++i) {
+    Pump(50);
+    child = FindWindowExA(parent, nullptr, "WindowsScreenSaverClass", "Preview");
+  }
+  int failures = 0;
+  if (child == nullptr) {
+    std::printf("no child window \"Preview\"\n");
+    ++failures;
+  } else {
+    RECT childRect{};
+    GetWindowRect(child, &childRect);
+    POINT origin{0, 0};
+    ClientToScreen(parent, &origin);
+    std::printf("parent client %ldx%ld at %ld,%ld; child %ldx%ld at %ld,%ld\n", parentClient.right,
+                parentClient.bottom, origin.x, origin.y, childRect.right - childRect.left,
+                childRect.bottom - childRect.top, childRect.left, childRect.top);
+    if (childRect.left != origin.x || childRect.top != origin.y ||
+        childRect.right - childRect.left != parentClient.right ||
+        childRect.bottom - childRect.top != parentClient.bottom) {
+      std::printf("the child does not fill the parent's client area\n");
+      ++failures;
+    }
+    Pump(1500);
+    const unsigned long long first = PictureSum(child, parentClient.right, parentClient.bottom);
+    Pump(1000);
+    const unsigned long long second = PictureSum(child, parentClient.right, parentClient.bottom);
+    std::printf("pictures %016llx %016llx\n", first, second);
+    if (first == second) {
+      std::printf("the preview does not animate\n");
+      ++failures;
+    }
+  }
+  DestroyWindow(parent);
+  if (!WaitPumping(saver.handle, 5000)) {
+    std::printf("the saver did not end with its parent\n");
+    TerminateProcess(saver.handle, 1);
+    return 1;
+  }
+  std::printf("exit code %d\n", ExitCodeOf(saver.handle));
+  return failures == 0 && ExitCodeOf(saver.handle) == 0 ? 0 : 1;
+}
+
+// Paints a child window of another process's window red for a few seconds:
+// the means to tell whether this system shows a child's drawing at all when
+// its parent belongs to another process.
+int RunPaintChild(int argc, char** argv) {
+  if (argc < 3) return 2;
+  HWND parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(argv[2], nullptr, 10)));
+  RECT client{};
+  GetClientRect(parent, &client);
+  HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, parent,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 3000) {
+    HDC dc = GetDC(child);
+    FillRect(dc, &client, red);
+    ReleaseDC(child, dc);
+    Pump(50);
+  }
+  DestroyWindow(child);
+  DeleteObject(red);
+  return 0;
+}
+
+int RunCwd() {
+  char directory[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, directory);
+  std::printf("%s\n", directory);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  if (argc >= 2 && std::strcmp(argv[1], "exit-code") == 0) return RunExitCode(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "client") == 0) return RunClient(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "preview") == 0) return RunPreview(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "cwd") == 0) return RunCwd();
+  if (argc >= 2 && std::strcmp(argv[1], "paint-child") == 0) return RunPaintChild(argc, argv);
+  std::fprintf(stderr, "usage: wine_probe exit-code|client|preview|cwd ...\n");
+  return 2;
+}
