@@ -112,9 +112,7 @@ int main(int argc, char** argv) {
   if (WantsPanelPicture(argc, argv)) return RunPanelPicture(argc, argv);
   auto parsed = ParseRenderArguments(argc, argv);
   if (const std::string* error = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "glimmerdash-render: %s\n", error->c_str());
-    std::fputs(kUsage, stderr);
-    return 2;
+    return Fail(*error + " (see --help)", 2);
   }
   const RenderArguments& arguments = std::get<RenderArguments>(parsed);
   if (arguments.help) {
