@@ -81,9 +81,7 @@ FontLibrary::FontLibrary(const std::filesystem::path& directory) : libraries_(st
   }
 }
 
-FontLibrary::~FontLibrary() {
-  faces_.clear();  // before FreeType goes
-}
+FontLibrary::~FontLibrary() = default;
 
 FontLibrary& FontLibrary::System() {
   static FontLibrary library;

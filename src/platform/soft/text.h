@@ -45,6 +45,8 @@ class FontLibrary {
 
   struct Libraries;
   std::unique_ptr<Libraries> libraries_;
+  // Declared after the libraries, so the faces go before FreeType does; a
+  // canvas holding a face must not outlive its library.
   std::map<Key, std::shared_ptr<const TextFace>> faces_;
   std::set<std::string, std::less<>> warned_;
 };
