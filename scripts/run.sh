@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Runs the saver. For now the headless simulation trace of its first frames.
+# Runs the saver; without a display to run it on, renders a short clip of it as PNG frames.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh" >/dev/null
-exec "$top/build/native/glimmerdash-trace" --frames 300 "$@"
+
+# No display: the opening (timing bar, logo, first runners) as every 15th of 450 frames.
+out="$top/build/clip"
+"$top/build/native/glimmerdash-render" --out "$out" --frames 450 --every 15 "$@"
+echo "no display to run the saver on: frames written to $out"
