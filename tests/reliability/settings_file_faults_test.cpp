@@ -1,0 +1,280 @@
+// The user's "Y-GD.ini" survives every way a save can fail, and no file in
+// its place, however hostile, does more than leave the defaults.
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fake_window_system.h"
+#include "platform/soft/file_settings_storage.h"
+#include "reliability/child_process.h"
+#include "settings/settings_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+const std::string kOldFile = "//kept\r\nDrawMode=1\r\nStartTime=77\r\nFrameRate=2\r\n";
+
+// Child exit codes.
+constexpr int kAsExpected = 0;
+constexpr int kWrongOutcome = 1;
+constexpr int kCannotArrange = 2;  // the environment does not allow the fault
+
+std::string Content(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Write(const fs::path& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
+
+// Root writes into read-only directories and reads unreadable files: the
+// child gives up root first, as a user's saver never has it.
+bool BecomeUnprivileged() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+         ::setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+void WriteProcFile(const char* path, const std::string& text) {
+  std::ofstream(path) << text;
+}
+
+// Mounts of our own; without root, inside a user namespace where we are root.
+bool EnterOwnMountNamespace() {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (uid == 0) return ::unshare(CLONE_NEWNS) == 0;
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  WriteProcFile("/proc/self/setgroups", "deny");
+  WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+  WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  return ::geteuid() == 0;
+}
+
+// A save as the panel's SET makes it; true when it reported the failure.
+bool SaveFailed(const fs::path& directory) {
+  FakeClock clock;
+  FakeWindowSystem windows(clock);
+  FileSettingsStorage storage(directory);
+  Settings settings;
+  SaveSettings(settings, storage, windows);
+  return windows.messageBoxes.size() == 1 && windows.messageBoxes[0].text == "設定が書き込めなかったです(/_;)";
+}
+
+Settings Loaded(const fs::path& directory) {
+  FileSettingsStorage storage(directory);
+  Settings settings;
+  LoadSettings(settings, storage);
+  return settings;
+}
+
+bool IsDefault(const Settings& s) { return s.DrawMode == 0 && s.StartTime == 30 && s.FrameRate == 0; }
+
+std::size_t EntriesIn(const fs::path& directory) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
+}
+
+class SettingsFileFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "glimmerdash-faults-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+    fs::permissions(directory, fs::perms::all);  // reachable by the unprivileged child
+    file = directory / "Y-GD.ini";
+  }
+  void TearDown() override {
+    fs::permissions(directory, fs::perms::owner_all, fs::perm_options::add);
+    if (fs::exists(file)) fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(directory);
+  }
+
+  fs::path directory;
+  fs::path file;
+};
+
+TEST_F(SettingsFileFaults, SaveIntoAReadOnlyDirectoryKeepsTheOldFile) {
+  Write(file, kOldFile);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read |
+                            fs::perms::group_read);
+  fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                 fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+  const int status = RunInChild([&] {
+    if (!BecomeUnprivileged()) return kCannotArrange;
+    return SaveFailed(directory) ? kAsExpected : kWrongOutcome;
+  });
+  ASSERT_FALSE(ExitedWith(status, kCannotArrange)) << "cannot give up root";
+  EXPECT_TRUE(ExitedWith(status, kAsExpected));
+  EXPECT_EQ(Content(file), kOldFile);
+  EXPECT_EQ(EntriesIn(directory), 1u);
+}
+
+TEST_F(SettingsFileFaults, AnUnreadableFileLeavesTheDefaults) {
+  Write(file, "DrawMode=1\nStartTime=50\n");
+  fs::permissions(file, fs::perms::none);
+  const int status = RunInChild([&] {
+    if (!BecomeUnprivileged()) return kCannotArrange;
+    return IsDefault(Loaded(directory)) ? kAsExpected : kWrongOutcome;
+  });
+  ASSERT_FALSE(ExitedWith(status, kCannotArrange)) << "cannot give up root";
+  EXPECT_TRUE(ExitedWith(status, kAsExpected));
+}
+
+// A small tmpfs of its own, filled up: the disk is really full, for the
+// temporary file and for any growth of the old one.
+TEST_F(SettingsFileFaults, SaveOntoAFullDiskKeepsTheOldFile) {
+  const int status = RunInChild([&] {
+    if (!EnterOwnMountNamespace()) return kCannotArrange;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kCannotArrange;
+    if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=64k") != 0) return kCannotArrange;
+    Write(file, kOldFile);
+    // Fill every block that is left.
+    const int filler = ::open((directory / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string block(4096, 'x');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    while (::write(filler, block.data(), 1) > 0) {
+    }
+    ::close(filler);
+    const bool reported = SaveFailed(directory);
+    const bool kept = Content(file) == kOldFile;
+    const bool noLeftovers = EntriesIn(directory) == 2;
+    return reported && kept && noLeftovers ? kAsExpected : kWrongOutcome;
+  });
+  if (ExitedWith(status, kCannotArrange)) GTEST_SKIP() << "no mount namespace for a small tmpfs here";
+  EXPECT_TRUE(ExitedWith(status, kAsExpected));
+}
+
+// The write stops for good half way through one of the seven lines: the
+// process is killed inside SaveSettings.
+class KilledMidWrite final : public SettingsStorage {
+ public:
+  KilledMidWrite(SettingsStorage& real, int fatalWrite) : real_(real), fatalWrite_(fatalWrite) {}
+  std::unique_ptr<SettingsInput> OpenForReading() override { return real_.OpenForReading(); }
+  std::unique_ptr<SettingsOutput> CreateReplacement() override {
+    return std::make_unique<Output>(real_.CreateReplacement(), fatalWrite_);
+  }
+
+ private:
+  class Output final : public SettingsOutput {
+   public:
+    Output(std::unique_ptr<SettingsOutput> real, int fatalWrite) : real_(std::move(real)), left_(fatalWrite) {}
+    bool Write(std::string_view text) override {
+      if (--left_ == 0) {
+        real_->Write(text.substr(0, text.size() / 2));
+        ::kill(::getpid(), SIGKILL);
+      }
+      return real_->Write(text);
+    }
+    bool Commit() override {
+      if (left_ > 0) ::kill(::getpid(), SIGKILL);  // between the last write and the rename
+      return real_->Commit();
+    }
+
+   private:
+    std::unique_ptr<SettingsOutput> real_;
+    int left_;
+  };
+  SettingsStorage& real_;
+  int fatalWrite_;
+};
+
+TEST_F(SettingsFileFaults, ASaveKilledHalfWayKeepsTheOldFile) {
+  for (int fatalWrite = 1; fatalWrite <= 8; ++fatalWrite) {  // 8: killed just before the rename
+    SCOPED_TRACE(fatalWrite);
+    Write(file, kOldFile);
+    const int status = RunInChild([&] {
+      FakeClock clock;
+      FakeWindowSystem windows(clock);
+      FileSettingsStorage real(directory);
+      KilledMidWrite storage(real, fatalWrite);
+      SaveSettings(Settings{}, storage, windows);
+      return kWrongOutcome;  // not reached
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(Content(file), kOldFile);
+    const Settings next = Loaded(directory);
+    EXPECT_EQ(next.DrawMode, 1);
+    EXPECT_EQ(next.StartTime, 77);
+    EXPECT_EQ(next.FrameRate, 2);
+  }
+}
+
+// What can stand in the file's place: each leaves the defaults.
+struct HostileFile {
+  const char* name;
+  void (*make)(const fs::path& file);
+};
+
+void MakeDirectory(const fs::path& file) {
+  fs::create_directory(file);
+  Write(file / "DrawMode=1", "StartTime=50\n");
+}
+
+void MakeBinaryJunk(const fs::path& file) {
+  std::string junk(1 << 20, '\0');
+  std::uint32_t state = 1;
+  for (char& c : junk) {
+    state = state * 1664525u + 1013904223u;
+    c = static_cast<char>(state >> 24);
+    if (c == '=') c = '\x80';  // no byte is a setting's "="
+  }
+  Write(file, junk);
+}
+
+void MakeFifo(const fs::path& file) { ::mkfifo(file.c_str(), 0666); }
+
+void MakeDanglingLink(const fs::path& file) { fs::create_symlink(file.parent_path() / "absent", file); }
+
+class HostileSettingsFile : public SettingsFileFaults, public ::testing::WithParamInterface<HostileFile> {};
+
+TEST_P(HostileSettingsFile, LeavesTheDefaults) {
+  GetParam().make(file);
+  EXPECT_TRUE(IsDefault(Loaded(directory)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, HostileSettingsFile,
+                         ::testing::Values(HostileFile{"Directory", MakeDirectory},
+                                           HostileFile{"BinaryJunk", MakeBinaryJunk},
+                                           HostileFile{"Fifo", MakeFifo},
+                                           HostileFile{"DanglingLink", MakeDanglingLink}),
+                         [](const ::testing::TestParamInfo<HostileFile>& param) { return std::string(param.param.name); });
+
+// 100 MB of real lines, read through a fixed buffer: the last line counts and
+// memory does not grow with the file.
+TEST_F(SettingsFileFaults, AHugeFileIsReadInBoundedMemory) {
+  std::string block;
+  while (block.size() < (1u << 20)) block += "DrawMode=1\n//padding padding padding padding\nFrameRate=9\n";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 100; ++i) out << block;
+    out << "StartTime=12\nDrawMode=7\n";
+  }
+  ASSERT_GE(fs::file_size(file), 100u << 20);
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  const Settings loaded = Loaded(directory);
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(loaded.StartTime, 12);
+  EXPECT_EQ(loaded.DrawMode, 0);   // 7 is out of range
+  EXPECT_EQ(loaded.FrameRate, 0);  // 9 is out of range
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "peak resident size grew in KiB";
+}
+
+}  // namespace
