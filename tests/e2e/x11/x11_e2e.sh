@@ -1,0 +1,312 @@
+#!/usr/bin/env bash
+# End-to-end tests of glimmerdash on a virtual X server: the full-screen saver,
+# the preview, xscreensaver's window modes, the settings panel and the exit
+# codes. Input comes from xdotool, pictures from ImageMagick.
+# usage: x11_e2e.sh BUILD_DIR   (holding glimmerdash and gd-x11-test-window)
+set -uo pipefail
+
+build=$(cd "${1:?usage: x11_e2e.sh BUILD_DIR}" && pwd)
+saver=$build/glimmerdash
+helper=$build/gd-x11-test-window
+for program in "$saver" "$helper"; do
+  [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+server=""
+children=()
+failures=0
+
+cleanup() {
+  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/saver.log" ] && sed 's/^/    saver: /' "$work/saver.log"
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# A virtual screen of its own. Other suites start servers at the same time,
+# so the number is drawn at random, and the server must still be up and
+# answering a moment later: otherwise another one won the number.
+start_server() {
+  local attempt number
+  for attempt in 1 2 3 4 5; do
+    number=$((200 + RANDOM % 700))
+    [ -e "/tmp/.X$number-lock" ] && continue
+    Xvfb ":$number" -screen 0 800x600x24 -nolisten tcp 2>"$work/xvfb.log" &
+    server=$!
+    for _ in $(seq 50); do
+      kill -0 "$server" 2>/dev/null || break
+      if DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+        sleep 0.2
+        if kill -0 "$server" 2>/dev/null; then
+          export DISPLAY=":$number"
+          return 0
+        fi
+      fi
+      sleep 0.1
+    done
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=""
+  done
+  echo "Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 2
+}
+start_server
+unset XSCREENSAVER_WINDOW
+
+# --- helpers ---------------------------------------------------------------
+
+# Starts the saver in the background in $work/run (its settings directory);
+# every run is bounded by `timeout`, so a saver that hangs cannot stall CI.
+start_saver() {
+  mkdir -p "$work/run"
+  (cd "$work/run" && exec timeout 60 "$saver" "$@") >"$work/saver.log" 2>&1 &
+  saver_pid=$!
+  children+=("$saver_pid")
+}
+
+running() { kill -0 "$saver_pid" 2>/dev/null; }
+
+# Waits up to $1 seconds for the saver to end; its exit code, or "running", in $code.
+# (Not in a subshell: only this shell can collect its children's exit codes.)
+await_exit() {
+  local deadline=$((SECONDS + $1))
+  while running && [ $SECONDS -lt "$deadline" ]; do sleep 0.1; done
+  if running; then
+    code=running
+    return
+  fi
+  wait "$saver_pid"
+  code=$?
+}
+
+stop_saver() {
+  running && kill "$saver_pid"
+  wait "$saver_pid" 2>/dev/null
+}
+
+# Waits up to $2 seconds until `$1` succeeds.
+wait_until() {
+  local deadline=$((SECONDS + $2))
+  until eval "$1" >/dev/null 2>&1; do
+    [ $SECONDS -ge "$deadline" ] && return 1
+    sleep 0.1
+  done
+}
+
+windows_named() { xdotool search --name "^$1\$" 2>/dev/null; }
+
+# A top-level window of another program, like xscreensaver's: it takes key
+# and button presses itself. Its id (decimal) in $parent_id; killing it destroys the window.
+start_parent() {
+  local id_file
+  id_file=$(mktemp -p "$work" parent.XXXXXX)
+  "$helper" parent "$1" "$2" >"$id_file" &
+  parent_pid=$!
+  children+=("$parent_pid")
+  wait_until "[ -s '$id_file' ]" 5 || { echo "the test parent did not start" >&2; exit 2; }
+  parent_id=$(cat "$id_file")
+}
+
+mean_brightness() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
+changed_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# Two pictures of window $1 a second apart must be lit and differ.
+expect_animated_picture() {
+  local window=$1 what=$2
+  import -window "$window" "$work/a.png" && sleep 1 && import -window "$window" "$work/b.png" || {
+    fail "$what: no screenshot"
+    return
+  }
+  local brightness changed
+  brightness=$(mean_brightness "$work/b.png")
+  changed=$(changed_pixels "$work/a.png" "$work/b.png")
+  if awk -v b="$brightness" 'BEGIN { exit !(b > 0.03) }'; then pass "$what: lit (mean $brightness)"; else
+    fail "$what: black picture (mean $brightness)"
+  fi
+  if [ "${changed:-0}" -gt 500 ]; then pass "$what: animated ($changed pixels changed)"; else
+    fail "$what: still picture ($changed pixels changed)"
+  fi
+}
+
+# The seven strings SET writes, with the given DrawMode, StartTime and FrameRate.
+settings_file() {
+  printf '//Yuzo_pak'"'"'s - GlimmerDash Option Datafile\n'
+  printf '///////////////////////////////////////////////////\n'
+  printf 'DrawMode=%d\nStartTime=%d\nFrameRate=%d\n' "$1" "$2" "$3"
+  printf '\n//FrameRate (0 1/30Sec (1 1/15Sec (2 1/10Sec\n'
+  printf '\n//Default:0,30,0\n'
+}
+
+# --- full screen -------------------------------------------------------------
+
+full_screen_ends_on() {
+  local what=$1
+  shift
+  start_saver /s
+  if ! wait_until 'windows_named "Screen Saver"' 10; then
+    fail "/s: no window titled \"Screen Saver\""
+    stop_saver
+    return
+  fi
+  sleep 1
+  "$@"
+  await_exit 5
+  [ "$code" = 0 ] && pass "/s: $what ends it with 0" || fail "/s: $what gave exit code $code"
+}
+
+start_saver /s
+if wait_until 'windows_named "Screen Saver"' 10; then
+  sleep 1
+  expect_animated_picture root "/s"
+  geometry=$(xwininfo -id "$(windows_named "Screen Saver")" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+  [ "$geometry" = 800x600 ] && pass "/s: covers the screen" || fail "/s: window is $geometry, not 800x600"
+  for point in "10 10" "400 300" "790 590" "20 500"; do xdotool mousemove $point; sleep 0.2; done
+  sleep 0.5
+  running && pass "/s: pointer motion does not end it" || fail "/s: ended by pointer motion"
+  # A second full-screen start finds the first, brings it forward and ends with 0.
+  second=$(cd "$work/run" && timeout 10 "$saver" /s >/dev/null 2>&1; echo $?)
+  [ "$second" = 0 ] && pass "/s again: ends with 0" || fail "/s again: exit code $second"
+  count=$(windows_named "Screen Saver" | wc -l)
+  [ "$count" = 1 ] && running && pass "/s again: the first saver runs on alone" || fail "/s again: $count windows"
+  xdotool key space
+  await_exit 5
+  [ "$code" = 0 ] && pass "/s: a key press ends it with 0" || fail "/s: key press gave exit code $code"
+else
+  fail "/s: no window titled \"Screen Saver\""
+  stop_saver
+fi
+full_screen_ends_on "a left click" xdotool click 1
+full_screen_ends_on "Alt+Tab (a system key)" xdotool key alt+Tab
+
+# --- preview ---------------------------------------------------------------
+
+for size in "320 240" "640 480"; do
+  start_parent $size
+  start_saver /p "$parent_id"
+  what="/p in ${size/ /x}"
+  if wait_until 'xwininfo -children -id "$parent_id" | grep -q "\"Preview\""' 10; then
+    sleep 1
+    expect_animated_picture "$parent_id" "$what"
+    xdotool mousemove --window "$parent_id" 50 50 click 1 click 3 key space
+    sleep 1
+    running && pass "$what: input does not end it" || fail "$what: ended by input"
+    kill "$parent_pid"
+    await_exit 5
+    [ "$code" = 0 ] && pass "$what: ends with 0 when its parent is destroyed" || fail "$what: exit code $code"
+  else
+    fail "$what: no child window titled \"Preview\""
+    stop_saver
+    kill "$parent_pid"
+  fi
+done
+
+# --- xscreensaver's conventions ----------------------------------------------
+
+for form in decimal hex; do
+  start_parent 520 420
+  id=$parent_id
+  [ $form = hex ] && id=$(printf '0x%x' "$parent_id")
+  start_saver --window-id "$id" --fps
+  what="--window-id $form"
+  sleep 2
+  if running; then
+    expect_animated_picture "$parent_id" "$what"
+    # The frame-rate line: white text in the top left corner.
+    white=$(convert "$work/b.png" -crop 120x30+0+0 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
+    awk -v n="$white" 'BEGIN { exit !(n > 20) }' && pass "$what --fps: frame-rate line shown" ||
+      fail "$what --fps: no frame-rate line"
+    xdotool mousemove --window "$parent_id" 60 60 click 1 key space key Escape
+    sleep 1
+    running && pass "$what: input does not end it" || fail "$what: ended by input"
+    kill "$parent_pid"
+    await_exit 5
+    [ "$code" = 0 ] && pass "$what: ends with 0 when the window is destroyed" || fail "$what: exit code $code"
+  else
+    fail "$what: ended at once: $(cat "$work/saver.log")"
+    kill "$parent_pid"
+  fi
+done
+
+start_saver --root
+sleep 2
+if running; then
+  expect_animated_picture root "--root"
+  xdotool mousemove 100 100 click 1 key space
+  sleep 0.5
+  running && pass "--root: input does not end it" || fail "--root: ended by input"
+  stop_saver
+else
+  fail "--root: ended at once: $(cat "$work/saver.log")"
+fi
+
+# --- the settings panel ------------------------------------------------------
+
+panel_window() { windows_named "Yuzo_pak's - GlimmerDash Version 0.0.1"; }
+click_panel() { xdotool mousemove --window "$(panel_window)" "$1" "$2" click 1; sleep 0.3; }
+
+# What: the action; then the expected exit code and settings (none: no file).
+panel_case() {
+  local what=$1 action=$2 expected_code=$3 expected_settings=$4
+  rm -rf "$work/run"
+  start_saver /c
+  if ! wait_until 'panel_window' 10; then
+    fail "/c $what: no panel window"
+    stop_saver
+    return
+  fi
+  sleep 0.5
+  eval "$action"
+  await_exit 5
+  [ "$code" = "$expected_code" ] && pass "/c $what: exit code $code" || fail "/c $what: exit code $code, not $expected_code"
+  if [ "$expected_settings" = none ]; then
+    [ -e "$work/run/Y-GD.ini" ] && fail "/c $what: wrote Y-GD.ini" || pass "/c $what: wrote nothing"
+  elif cmp -s <(settings_file $expected_settings) "$work/run/Y-GD.ini"; then
+    pass "/c $what: Y-GD.ini holds $expected_settings"
+  else
+    fail "/c $what: Y-GD.ini is not as designed:"
+    cat -A "$work/run/Y-GD.ini" 2>&1 | sed 's/^/    /'
+  fi
+}
+
+# SET and Cancel end the panel with the press's key-state word: 1 for a plain left click.
+panel_case "SET" 'click_panel 100 120' 1 "0 30 0"
+panel_case "right end cap, SET" 'click_panel 245 72; click_panel 100 120' 1 "0 31 0"
+panel_case "DrawMode slider, FrameRate left end cap, SET" \
+  'click_panel 200 52; click_panel 103 92; click_panel 100 120' 1 "1 30 1"
+panel_case "Cancel" 'click_panel 200 52; click_panel 230 120' 1 none
+panel_case "Enter" 'xdotool key Return' 1 none
+panel_case "Esc" 'xdotool key Escape' 2 none
+panel_case "close box" '"$helper" close "$(panel_window)"' 2 none
+
+# --- exit codes --------------------------------------------------------------
+
+for switch in /x /1 "/p 0" "/a 500"; do
+  code=$(cd "$work" && timeout 10 "$saver" $switch >/dev/null 2>&1; echo $?)
+  [ "$code" = 255 ] && pass "$switch: exit code 255" || fail "$switch: exit code $code, not 255"
+  code=$(cd "$work" && DISPLAY= timeout 10 "$saver" $switch >/dev/null 2>&1; echo $?)
+  [ "$code" = 255 ] && pass "$switch without a display: exit code 255" || fail "$switch without a display: $code"
+done
+for switch in /s "/c" "--root"; do
+  message=$(cd "$work" && DISPLAY= timeout 10 "$saver" $switch 2>&1 >/dev/null)
+  code=$?
+  lines=$(printf '%s\n' "$message" | grep -c .)
+  [ "$code" = 1 ] && [ "$lines" = 1 ] && pass "$switch without a display: one line and exit code 1" ||
+    fail "$switch without a display: exit code $code, stderr: $message"
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "x11 e2e: $failures failed"
+  exit 1
+fi
+echo "x11 e2e: all passed"
