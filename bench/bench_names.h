@@ -11,9 +11,10 @@ inline constexpr int kDeviceThreadCounts[] = {1, 2, 4};
 
 enum class PixmanMask { Transformed, Prescaled };
 
-enum class FramePass { ReflectedGlows, ReflectedSparks, Floor0, Floor1, Sparks, Overlay };
+// The normal spark pass is measured on its own, next to pixman.
+enum class FramePass { ReflectedGlows, ReflectedSparks, Floor0, Floor1, Overlay };
 inline constexpr FramePass kFramePasses[] = {FramePass::ReflectedGlows, FramePass::ReflectedSparks, FramePass::Floor0,
-                                             FramePass::Floor1,         FramePass::Sparks,          FramePass::Overlay};
+                                             FramePass::Floor1, FramePass::Overlay};
 
 inline const char* FramePassName(FramePass pass) {
   switch (pass) {
@@ -21,7 +22,6 @@ inline const char* FramePassName(FramePass pass) {
     case FramePass::ReflectedSparks: return "sparks-mirror";
     case FramePass::Floor0: return "floor0+glows";
     case FramePass::Floor1: return "floor1+glows";
-    case FramePass::Sparks: return "sparks";
     case FramePass::Overlay: return "overlay";
   }
   return "";

@@ -22,7 +22,6 @@ void OnePass(benchmark::State& state, BenchScene which, FramePass pass, FrameSiz
   SoftRig rig(which, size);
   FramePasses& passes = rig.Passes();
   Scene& scene = rig.GetScene();
-  const int style = NormalFloorStyle(rig.GetSettings());
   if (pass == FramePass::Overlay) {
     scene.clock.stepCount = 200;  // the opening: bar and logo
     scene.clock.frameTimeMs = 30;
@@ -34,12 +33,10 @@ void OnePass(benchmark::State& state, BenchScene which, FramePass pass, FrameSiz
       case FramePass::ReflectedSparks: passes.DrawSparks(-1.0f); break;
       case FramePass::Floor0: passes.DrawFloorAndGlows(0, 1.0f); break;
       case FramePass::Floor1: passes.DrawFloorAndGlows(1, 1.0f); break;
-      case FramePass::Sparks: passes.DrawSparks(1.0f); break;
       case FramePass::Overlay: passes.DrawOpeningOverlay(); break;
     }
     benchmark::ClobberMemory();
   }
-  (void)style;
 }
 
 [[maybe_unused]] const bool registered = [] {

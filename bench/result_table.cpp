@@ -130,12 +130,12 @@ void PrintSummaryTable(const CollectingReporter& results) {
   std::printf("\n== Passes at %s, one thread (ms)\n", fullHd.c_str());
   std::printf("  %-8s", "scene");
   for (const FramePass pass : kFramePasses) std::printf(" %12s", FramePassName(pass));
-  std::printf("\n");
+  std::printf(" %12s\n", "sparks");
   for (const BenchScene scene : kBenchScenes) {
     std::printf("  %-8s", BenchSceneName(scene));
     for (const FramePass pass : kFramePasses)
       std::printf(" %12s", Format(summary.Ms(PassName(scene, pass, kFullHd)), "%.3f").c_str());
-    std::printf("\n");
+    std::printf(" %12s\n", Format(summary.Ms(SparkPassName(scene, kFullHd)), "%.3f").c_str());
   }
 
   std::printf("\n== Anchors\n");

@@ -12,7 +12,8 @@ std::size_t Index(DeviceSurface surface) { return static_cast<std::size_t>(surfa
 
 }  // namespace
 
-SoftDevice::SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows) : canvas_(canvas), windows_(windows) {}
+SoftDevice::SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path)
+    : canvas_(canvas), windows_(windows), path_(path) {}
 
 PixelSurface* SoftDevice::Screen() { return primary_ ? windows_.SurfaceOf(kNoWindow) : nullptr; }
 
@@ -153,7 +154,17 @@ void SoftDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFo
     return;
   }
   const RasterState state = DrawState();
+  const IndexedTexture* sprites = path_ == RasterPath::Fast && SpriteStateSupported(state)
+                                      ? indexedTextures_[Index(*texture_)].For(*state.texture)
+                                      : nullptr;
+  PixelSurface& back = *surfaces_[Index(DeviceSurface::BackBuffer)];
   for (std::uint32_t i = 0; i + 2 < indexCount; i += 3) {
+    // Both triangles of a sprite's quad at once, when the sprite path takes it.
+    if (sprites != nullptr && i + 5 < indexCount && IsQuadIndices(indices + i) && indices[i] + 3u < vertexCount &&
+        FillSprite(back, vertices + indices[i], *sprites)) {
+      i += 3;
+      continue;
+    }
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount) continue;
     Draw(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], state);
   }

@@ -6,6 +6,7 @@
 #include "platform/graphics_device.h"
 #include "platform/soft/pixel_surface.h"
 #include "platform/soft/rasteriser.h"
+#include "platform/soft/sprite_fill.h"
 
 class SoftCanvas;
 class WindowSurfaces;
@@ -14,9 +15,15 @@ class WindowSurfaces;
 // system's screen surface; the back buffer and the textures are X8R8G8B8
 // surfaces without alpha. Every start step succeeds unless its surface
 // cannot exist (no screen, an empty size).
+//
+// Two ways to draw, with the same pixels: the reference rasteriser alone,
+// or with fast paths that take what they can prove they draw identically
+// (the sprites of the spark and glow passes).
+enum class RasterPath : std::uint8_t { Reference, Fast };
+
 class SoftDevice final : public GraphicsDevice {
  public:
-  SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows);
+  SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path = RasterPath::Fast);
 
   DeviceResult CreateDirectDraw() override;
   DeviceResult SetCooperativeLevel(WindowHandle window) override;
@@ -64,4 +71,7 @@ class SoftDevice final : public GraphicsDevice {
   std::array<std::optional<PixelSurface>, 5> surfaces_;
   std::optional<DeviceSurface> texture_;
   RasterState state_;
+  RasterPath path_;
+  // The sprite path's form of each texture, by DeviceSurface.
+  std::array<IndexedTextureCache, 5> indexedTextures_;
 };

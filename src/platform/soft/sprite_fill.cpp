@@ -42,6 +42,21 @@ bool DrawnUnclipped(const ScreenVertex& v, const PixelSurface& target) {
          v.x <= target.width + kGuardBand && v.y <= target.height + kGuardBand;
 }
 
+// In front of the eye and wholly beyond one side of the target (by a pixel's
+// margin for rounding): however the rasteriser clips, it covers no pixel centre.
+bool WhollyOffTarget(const ScreenVertex* corners, const PixelSurface& target) {
+  bool left = true, right = true, above = true, below = true;
+  for (int i = 0; i < 4; ++i) {
+    const ScreenVertex& v = corners[i];
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.rhw) || !(v.rhw > 0.0f)) return false;
+    left = left && v.x < -1.0f;
+    above = above && v.y < -1.0f;
+    right = right && v.x > static_cast<float>(target.width) + 1.0f;
+    below = below && v.y > static_cast<float>(target.height) + 1.0f;
+  }
+  return left || right || above || below;
+}
+
 // Twice the signed area as the rasteriser's cull test computes it.
 double SignedArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
   const ScreenVertex* v[3] = {&a, &b, &c};
@@ -56,7 +71,12 @@ double SignedArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVert
   return twice;
 }
 
-std::int64_t Snap(float coordinate) { return std::llround(coordinate * kSubpixel); }
+// std::llround for the coordinates the path accepts (finite, well inside
+// 2^40), without the library call: halves away from zero.
+std::int64_t Snap(float coordinate) {
+  const double fixed = coordinate * kSubpixel;
+  return fixed < 0.0 ? -static_cast<std::int64_t>(-fixed + 0.5) : static_cast<std::int64_t>(fixed + 0.5);
+}
 
 // The first pixel whose centre lies at or right of (below) a snapped coordinate.
 std::int64_t FirstPixelFrom(std::int64_t fixed) { return (fixed + (1 << kSubpixelBits) - 1) >> kSubpixelBits; }
@@ -165,24 +185,28 @@ std::uint32_t AddedColour(std::uint32_t texel, std::uint32_t diffuse) {
 }
 
 // Adds per channel with saturation; the unused top byte comes out 0, as the rasteriser stores it.
-void AddSaturated(std::uint32_t* row, const std::uint32_t* added, std::int64_t count) {
+std::uint32_t SaturatedSum(std::uint32_t destination, std::uint32_t added) {
+  std::uint32_t sum = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    sum |= std::min<std::uint32_t>(255u, (destination >> shift & 0xFF) + (added >> shift & 0xFF)) << shift;
+  }
+  return sum;
+}
+
+// row[i] += added[texels[columns[i]]] for `count` pixels, four at a time where SSE2 is there.
+void AddTexelRow(std::uint32_t* row, const std::uint8_t* texels, const std::int32_t* columns,
+                 const std::uint32_t* added, std::int64_t count) {
   std::int64_t i = 0;
 #if defined(__SSE2__)
   const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+  auto at = [&](std::int64_t k) { return static_cast<int>(added[texels[columns[k]]]); };
   for (; i + 4 <= count; i += 4) {
-    const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(added + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
-                     _mm_and_si128(_mm_adds_epu8(destination, source), colourBytes));
+    const __m128i source = _mm_setr_epi32(at(i), at(i + 1), at(i + 2), at(i + 3));
+    auto* pixels = reinterpret_cast<__m128i*>(row + i);
+    _mm_storeu_si128(pixels, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(pixels), source), colourBytes));
   }
 #endif
-  for (; i < count; ++i) {
-    std::uint32_t sum = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      sum |= std::min<std::uint32_t>(255u, (row[i] >> shift & 0xFF) + (added[i] >> shift & 0xFF)) << shift;
-    }
-    row[i] = sum;
-  }
+  for (; i < count; ++i) row[i] = SaturatedSum(row[i], added[texels[columns[i]]]);
 }
 
 }  // namespace
@@ -210,6 +234,23 @@ bool IndexTexture(const PixelSurface& texture, IndexedTexture& indexed) {
   return true;
 }
 
+const IndexedTexture* IndexedTextureCache::For(const PixelSurface& texture) {
+  if (texture.pixels != source_ || indexed_.width != texture.width || indexed_.height != texture.height) {
+    source_ = texture.pixels;
+    usable_ = IndexTexture(texture, indexed_);
+  }
+  return usable_ ? &indexed_ : nullptr;
+}
+
+PixelRect CoveredPixels(const ScreenVertex& topLeft, const ScreenVertex& bottomRight, std::int32_t width,
+                        std::int32_t height) {
+  auto first = [](float coordinate, std::int32_t size) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(FirstPixelFrom(Snap(coordinate)), 0, size));
+  };
+  return {first(topLeft.x, width), first(topLeft.y, height), first(bottomRight.x, width),
+          first(bottomRight.y, height)};
+}
+
 bool SpriteStateSupported(const RasterState& state) {
   const bool modulatedAlpha = state.alphaOp == kOpModulate &&
                               ((state.alphaArg1 == kArgTexture && state.alphaArg2 == kArgDiffuse) ||
@@ -225,6 +266,7 @@ bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const Indexed
   const ScreenVertex& bottomLeft = corners[2];
   const ScreenVertex& bottomRight = corners[3];
   if (texture.colours == 0 || target.width <= 0 || target.height <= 0) return false;
+  if (WhollyOffTarget(corners, target)) return true;
   for (int i = 0; i < 4; ++i) {
     if (!DrawnUnclipped(corners[i], target)) return false;
     if (corners[i].rhw != topLeft.rhw || corners[i].diffuse != topLeft.diffuse) return false;
@@ -245,41 +287,57 @@ bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const Indexed
   // Mirrored both ways a quad still runs clockwise; such quads, and empty ones, stay with the rasteriser.
   if (quad.right <= quad.left || quad.bottom <= quad.top) return false;
 
-  const std::int64_t firstX = std::max<std::int64_t>(0, FirstPixelFrom(quad.left));
-  const std::int64_t endX = std::min<std::int64_t>(target.width, FirstPixelFrom(quad.right));
-  const std::int64_t firstY = std::max<std::int64_t>(0, FirstPixelFrom(quad.top));
-  const std::int64_t endY = std::min<std::int64_t>(target.height, FirstPixelFrom(quad.bottom));
-  if (firstX >= endX || firstY >= endY) return true;
+  const PixelRect covered = CoveredPixels(topLeft, bottomRight, target.width, target.height);
+  if (covered.Empty()) return true;
+  const std::int64_t firstX = covered.left, endX = covered.right, firstY = covered.top, endY = covered.bottom;
 
   std::array<std::uint32_t, 256> added;
   for (std::int32_t i = 0; i < texture.colours; ++i) {
     added[static_cast<std::size_t>(i)] = AddedColour(texture.palette[static_cast<std::size_t>(i)], topLeft.diffuse);
   }
 
-  // Texel columns once for the quad; a whole quotient is marked for the rasteriser's arithmetic.
+  // Texel columns once for the quad. Where a quotient is whole the
+  // rasteriser's arithmetic decides, pixel by pixel: those columns, and whole
+  // rows of the kind, are listed apart.
   constexpr std::int64_t kChunk = 512;
   std::array<std::int32_t, kChunk> columns;
-  std::array<std::uint32_t, kChunk> rowAdded;
+  std::array<std::int64_t, kChunk + 1> decided;  // by the rasteriser's rounding; ends with `count`
   const ReferenceTexel reference{quad, texture};
   for (std::int64_t chunkX = firstX; chunkX < endX; chunkX += kChunk) {
     const std::int64_t count = std::min(kChunk, endX - chunkX);
+    std::size_t decidedCount = 0;
     TexelStepper column(texture.width, quad.left, quad.right, chunkX);
     for (std::int64_t i = 0; i < count; ++i, column.Next()) {
-      columns[static_cast<std::size_t>(i)] = column.Whole() ? -1 : static_cast<std::int32_t>(column.Texel());
+      columns[static_cast<std::size_t>(i)] = column.Whole() ? 0 : static_cast<std::int32_t>(column.Texel());
+      if (column.Whole()) decided[decidedCount++] = i;
     }
+    decided[decidedCount] = count;
+
     TexelStepper row(texture.height, quad.top, quad.bottom, firstY);
     for (std::int64_t y = firstY; y < endY; ++y, row.Next()) {
-      const std::int64_t py = y << kSubpixelBits;
-      const bool wholeRow = row.Whole();
-      const std::uint8_t* texels =
-          texture.indices.data() + static_cast<std::size_t>(wholeRow ? 0 : row.Texel()) * texture.width;
-      for (std::int64_t i = 0; i < count; ++i) {
-        const std::int32_t tx = columns[static_cast<std::size_t>(i)];
-        const std::uint8_t index =
-            wholeRow || tx < 0 ? reference.At((chunkX + i) << kSubpixelBits, py) : texels[tx];
-        rowAdded[static_cast<std::size_t>(i)] = added[index];
+      // Rows of a small square lie far apart in the frame: ask for the next one early.
+      if (y + 1 < endY) {
+        const std::uint32_t* next = target.Row(static_cast<std::int32_t>(y + 1)) + chunkX;
+        for (std::int64_t i = 0; i < count; i += 16) __builtin_prefetch(next + i, 1);
+        __builtin_prefetch(next + count - 1, 1);
       }
-      AddSaturated(target.Row(static_cast<std::int32_t>(y)) + chunkX, rowAdded.data(), count);
+      std::uint32_t* pixels = target.Row(static_cast<std::int32_t>(y)) + chunkX;
+      const std::int64_t py = y << kSubpixelBits;
+      auto addDecided = [&](std::int64_t i) {
+        pixels[i] = SaturatedSum(pixels[i], added[reference.At((chunkX + i) << kSubpixelBits, py)]);
+      };
+      if (row.Whole()) {
+        for (std::int64_t i = 0; i < count; ++i) addDecided(i);
+        continue;
+      }
+      const std::uint8_t* texels = texture.indices.data() + static_cast<std::size_t>(row.Texel()) * texture.width;
+      std::int64_t start = 0;
+      for (std::size_t k = 0; k <= decidedCount; ++k) {
+        const std::int64_t end = decided[k];
+        AddTexelRow(pixels + start, texels, columns.data() + start, added.data(), end - start);
+        if (end < count) addDecided(end);
+        start = end + 1;
+      }
     }
   }
   return true;

@@ -21,9 +21,39 @@ struct IndexedTexture {
 // False, leaving `indexed` unusable, when the texture holds more than 256 colours.
 bool IndexTexture(const PixelSurface& texture, IndexedTexture& indexed);
 
+// The indexed form of one texture, made again whenever its texels change.
+class IndexedTextureCache {
+ public:
+  // Null when the texture cannot be indexed.
+  const IndexedTexture* For(const PixelSurface& texture);
+
+ private:
+  std::vector<std::uint32_t> source_;
+  IndexedTexture indexed_;
+  bool usable_ = false;
+};
+
+// Whether six indices of a triangle list are one quad's: b, b+1, b+2, b+2, b+1, b+3.
+inline bool IsQuadIndices(const std::uint16_t* indices) {
+  const std::uint32_t b = indices[0];
+  return indices[1] == b + 1 && indices[2] == b + 2 && indices[3] == b + 2 && indices[4] == b + 1 &&
+         indices[5] == b + 3;
+}
+
 // Whether draws in this state may take the sprite path: the additive preset
 // (source × vertex alpha + destination) with point sampling either way.
 bool SpriteStateSupported(const RasterState& state);
+
+// The pixels whose centres a quad with these corners covers, within the
+// target, by the rasteriser's fill rule: left and top edges in, right and
+// bottom edges out, corners snapped to 1/256 pixel. Empty when it covers none.
+struct PixelRect {
+  std::int32_t left, top, right, bottom;  // right and bottom excluded
+  bool Empty() const { return right <= left || bottom <= top; }
+  std::int64_t Area() const { return Empty() ? 0 : std::int64_t{right - left} * (bottom - top); }
+};
+PixelRect CoveredPixels(const ScreenVertex& topLeft, const ScreenVertex& bottomRight, std::int32_t width,
+                        std::int32_t height);
 
 // Draws the quad whose corners are top-left, top-right, bottom-left and
 // bottom-right (triangles 0-1-2 and 2-1-3) exactly as DrawTriangle draws its
