@@ -1,0 +1,163 @@
+#include "app/linux_main_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::variant<LinuxArguments, std::string> Parse(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "/usr/libexec/xscreensaver/glimmerdash");
+  return ParseLinuxArguments(static_cast<int>(arguments.size()), arguments.data());
+}
+
+const LinuxArguments& Parsed(const std::variant<LinuxArguments, std::string>& result) {
+  if (const auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
+  static const LinuxArguments empty;
+  const auto* parsed = std::get_if<LinuxArguments>(&result);
+  return parsed ? *parsed : empty;
+}
+
+TEST(LinuxArguments, WindowsSwitchesBecomeTheSwitchTextJoinedBySpaces) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string switchText;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"/s"}, "/s"},
+      {{"-s"}, "-s"},
+      {{"/p", "4194305"}, "/p 4194305"},
+      {{"/c:4194305"}, "/c:4194305"},
+      {{"/c"}, "/c"},
+      {{"/x", "more"}, "/x more"},
+      {{"-"}, "-"},
+  };
+  for (const auto& c : cases) {
+    const auto result = Parse(c.arguments);
+    const LinuxArguments& parsed = Parsed(result);
+    EXPECT_FALSE(parsed.xscreensaver) << c.switchText;
+    EXPECT_EQ(parsed.switchText, c.switchText);
+    const std::string name = "\"/usr/libexec/xscreensaver/glimmerdash\"";
+    EXPECT_EQ(parsed.commandLine, c.switchText.empty() ? name : name + " " + c.switchText);
+  }
+}
+
+TEST(LinuxArguments, XScreensaverConventionsInBothSpellings) {
+  struct Case {
+    std::vector<const char*> arguments;
+    XScreensaverTarget target;
+    std::uint32_t windowId;
+    bool fps;
+  };
+  const Case cases[] = {
+      {{"--root"}, XScreensaverTarget::Root, 0, false},
+      {{"-root"}, XScreensaverTarget::Root, 0, false},
+      {{"--window-id", "4194305"}, XScreensaverTarget::WindowId, 4194305, false},
+      {{"-window-id", "0x400001"}, XScreensaverTarget::WindowId, 0x400001, false},
+      {{"--window"}, XScreensaverTarget::NewWindow, 0, false},
+      {{"--fps"}, XScreensaverTarget::NewWindow, 0, true},
+      {{"-fps", "-root"}, XScreensaverTarget::Root, 0, true},
+      {{"--root", "--window-id", "0X1F"}, XScreensaverTarget::WindowId, 0x1F, false},
+  };
+  for (const auto& c : cases) {
+    const auto result = Parse(c.arguments);
+    const LinuxArguments& parsed = Parsed(result);
+    ASSERT_TRUE(parsed.xscreensaver) << c.arguments.front();
+    EXPECT_EQ(parsed.xscreensaver->target, c.target) << c.arguments.front();
+    EXPECT_EQ(parsed.xscreensaver->windowId, c.windowId) << c.arguments.front();
+    EXPECT_EQ(parsed.xscreensaver->showFrameRate, c.fps) << c.arguments.front();
+    EXPECT_EQ(parsed.switchText, "");
+  }
+}
+
+TEST(LinuxArguments, SettingOptionsBecomeSettingsFileLinesInTheirOrder) {
+  const auto result = Parse({"--root", "--start-time", "45", "-draw-mode", "1", "--frame-rate", "-2"});
+  const LinuxArguments& parsed = Parsed(result);
+  ASSERT_TRUE(parsed.xscreensaver);
+  EXPECT_EQ(parsed.xscreensaver->settingLines, "StartTime=45\nDrawMode=1\nFrameRate=-2\n");
+}
+
+TEST(LinuxArguments, MistakesAreReportedInOneLine) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--window-id"}, "--window-id needs a window id"},
+      {{"--window-id", "0"}, "\"0\" is no window id (decimal or 0x hex)"},
+      {{"--window-id", "12ab"}, "\"12ab\" is no window id (decimal or 0x hex)"},
+      {{"--window-id", "0x"}, "\"0x\" is no window id (decimal or 0x hex)"},
+      {{"--start-time"}, "--start-time needs a number"},
+      {{"--draw-mode", "one"}, "\"one\" is no number for --draw-mode"},
+      {{"--root", "/s"}, "\"/s\" cannot be combined with xscreensaver's options"},
+  };
+  for (const auto& c : cases) {
+    const auto result = Parse(c.arguments);
+    const auto* error = std::get_if<std::string>(&result);
+    ASSERT_NE(error, nullptr) << c.error;
+    EXPECT_EQ(*error, c.error);
+    EXPECT_EQ(error->find('\n'), std::string::npos);
+  }
+}
+
+TEST(WindowId, DecimalOrHexWithinThirtyTwoBits) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> id;
+  };
+  const Case cases[] = {
+      {"4194305", 4194305u}, {"0x400001", 0x400001u}, {"0XaBcDeF", 0xABCDEFu}, {"4294967295", 0xFFFFFFFFu},
+      {"0xFFFFFFFF", 0xFFFFFFFFu}, {"4294967296", std::nullopt}, {"0x100000000", std::nullopt},
+      {"", std::nullopt}, {"-5", std::nullopt}, {"0x-5", std::nullopt}, {" 5", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseWindowId(c.text), c.id) << c.text;
+}
+
+// Every command-line piece that xscreensaver builds from the config file must
+// be one this program accepts, with the value it asks for.
+TEST(XScreensaverConfig, EveryArgumentItCanPassIsAccepted) {
+  std::ifstream file(GLIMMERDASH_XSCREENSAVER_XML);
+  ASSERT_TRUE(file) << GLIMMERDASH_XSCREENSAVER_XML;
+  std::stringstream content;
+  content << file.rdbuf();
+  const std::string xml = content.str();
+
+  std::vector<std::string> pieces;
+  const std::regex attribute(R"re(\b(arg|arg-set)="([^"]*)")re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), attribute); it != std::sregex_iterator(); ++it) {
+    pieces.push_back((*it)[2]);
+  }
+  ASSERT_GE(pieces.size(), 6u);
+
+  // A slider's % takes its low and high ends.
+  const std::regex slider(R"re(arg="([^"]*)%"[^>]*low="(\d+)"[^>]*high="(\d+)")re");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(xml, match, slider));
+  const std::vector<std::string> values{match[2], match[3]};
+
+  for (const std::string& piece : pieces) {
+    for (const std::string& value : values) {
+      std::string command = "--window-id 7 " + piece;
+      const auto percent = command.find('%');
+      if (percent != std::string::npos) command.replace(percent, 1, value);
+      std::vector<std::string> words;
+      std::istringstream split(command);
+      for (std::string word; split >> word;) words.push_back(word);
+      std::vector<const char*> arguments;
+      for (const auto& word : words) arguments.push_back(word.c_str());
+      const auto result = Parse(arguments);
+      ASSERT_TRUE(std::holds_alternative<LinuxArguments>(result)) << command << ": " << std::get<std::string>(result);
+      const auto& run = *std::get<LinuxArguments>(result).xscreensaver;
+      if (piece.starts_with("--start-time")) {
+        EXPECT_EQ(run.settingLines, "StartTime=" + value + "\n");
+      }
+    }
+  }
+}
+
+}  // namespace
