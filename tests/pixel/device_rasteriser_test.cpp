@@ -217,6 +217,21 @@ TEST(Rasteriser, NeverDrawsBehindTheEyeOrOutsideTheTarget) {
   for (std::uint32_t pixel : covered.pixels) ASSERT_EQ(pixel, 0xFFFFFFu);
 }
 
+TEST(Rasteriser, DrawsAnyPositiveRhwOnAndOffTheGuardBand) {
+  for (float rhw : {4.0f, 1.0f, 1e-6f}) {
+    for (float far : {6.0f, 5000.0f}) {  // inside the guard band, and clipped by it
+      PixelSurface target(8, 8);
+      const ScreenVertex q[4] = {At(2, 2, kWhite, 0, 0, rhw), At(far, 2, kWhite, 1, 0, rhw),
+                                 At(2, far, kWhite, 0, 1, rhw), At(far, far, kWhite, 1, 1, rhw)};
+      DrawQuad(target, q, RasterState{});
+      EXPECT_EQ(target.Row(2)[2], 0xFFFFFFu) << rhw << " " << far;
+      EXPECT_EQ(target.Row(5)[5], 0xFFFFFFu) << rhw << " " << far;
+      EXPECT_EQ(target.Row(1)[1], 0u) << rhw << " " << far;
+      EXPECT_EQ(target.Row(7)[7], far > 8.0f ? 0xFFFFFFu : 0u) << rhw << " " << far;
+    }
+  }
+}
+
 TEST(Rasteriser, ClipsATriangleThatReachesBehindTheEyeAtTheEyesSide) {
   // World points (x, y, depth) seen by an eye at the origin, screen = 100 + 100·x/depth.
   auto project = [](double x, double y, double depth) {

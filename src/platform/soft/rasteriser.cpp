@@ -21,8 +21,9 @@ constexpr double kSubpixel = 1 << kSubpixelBits;
 // Clipping keeps every vertex within this many pixels of the target, which
 // bounds the fixed-point edge functions; the margin keeps clipped edges off the target.
 constexpr double kGuardBand = 256.0;
-// The nearest depth drawn: everything closer to the eye plane is clipped away.
-constexpr double kNearestDepth = 1.0;
+// The nearest depth drawn, as a fraction of the triangle's farthest: what lies
+// nearer the eye plane (or behind it) is clipped away.
+constexpr double kNearestDepthFraction = 1e-6;
 
 struct Colour {
   double r, g, b, a;
@@ -49,7 +50,9 @@ Colour Unpack(std::uint32_t argb) {
   return {(argb >> 16 & 0xFF) / 255.0, (argb >> 8 & 0xFF) / 255.0, (argb & 0xFF) / 255.0, (argb >> 24) / 255.0};
 }
 
-bool Finite(const ScreenVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.rhw); }
+bool Finite(const ScreenVertex& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.rhw) && std::isfinite(v.u) && std::isfinite(v.v);
+}
 
 ClipVertex Lerp(const ClipVertex& p, const ClipVertex& q, double t) {
   auto mix = [t](double a, double b) { return a + (b - a) * t; };
@@ -83,8 +86,11 @@ int ClipToTarget(Polygon& polygon, int count, const PixelSurface& target) {
   const double top = -kGuardBand;
   const double right = target.width + kGuardBand;
   const double bottom = target.height + kGuardBand;
+  double farthest = 0.0;
+  for (int i = 0; i < count; ++i) farthest = std::max(farthest, polygon[i].w);
+  const double nearest = farthest * kNearestDepthFraction;
   Polygon scratch;
-  count = ClipPolygon(polygon, count, scratch, [](const ClipVertex& p) { return p.w - kNearestDepth; });
+  count = ClipPolygon(polygon, count, scratch, [nearest](const ClipVertex& p) { return p.w - nearest; });
   count = ClipPolygon(scratch, count, polygon, [left](const ClipVertex& p) { return p.x - left * p.w; });
   count = ClipPolygon(polygon, count, scratch, [right](const ClipVertex& p) { return right * p.w - p.x; });
   count = ClipPolygon(scratch, count, polygon, [top](const ClipVertex& p) { return p.y - top * p.w; });
@@ -94,7 +100,7 @@ int ClipToTarget(Polygon& polygon, int count, const PixelSurface& target) {
 }
 
 bool InsideGuardBand(const ScreenVertex& v, const PixelSurface& target) {
-  return v.rhw > 0.0f && 1.0 / v.rhw >= kNearestDepth && v.x >= -kGuardBand && v.y >= -kGuardBand &&
+  return v.rhw > 0.0f && v.x >= -kGuardBand && v.y >= -kGuardBand &&
          v.x <= target.width + kGuardBand && v.y <= target.height + kGuardBand;
 }
 
@@ -122,7 +128,8 @@ Colour Texel(const PixelSurface& texture, std::uint32_t x, std::uint32_t y) {
 }
 
 std::int64_t FloorToTexel(double coordinate) {
-  // Far-wrapped coordinates lose nothing visible by being brought near 0 first.
+  // Far-wrapped coordinates are brought near 0 first (the textures' sizes divide
+  // 2^20), so the conversion cannot overflow.
   return static_cast<std::int64_t>(std::floor(std::fmod(coordinate, 1 << 20)));
 }
 
