@@ -5,6 +5,13 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh" >/dev/null
 
+# A display: the saver full screen, ended by a key, a click or another window taking the focus.
+# Arguments go to the saver instead: --window runs it in a window of its own, /c opens the panel.
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  [ $# -gt 0 ] || set -- /s
+  exec "$top/build/native/glimmerdash" "$@"
+fi
+
 # No display: the opening (timing bar, logo, first runners) as every 15th of 450 frames.
 out="$top/build/clip"
 "$top/build/native/glimmerdash-render" --out "$out" --frames 450 --every 15 "$@"

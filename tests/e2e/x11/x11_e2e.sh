@@ -238,6 +238,22 @@ for form in decimal hex; do
   fi
 done
 
+start_saver --window
+if wait_until 'windows_named GlimmerDash' 10; then
+  sleep 1
+  frame=$(windows_named GlimmerDash)
+  expect_animated_picture "$frame" "--window"
+  xdotool mousemove --window "$frame" 60 60 click 1 key space
+  sleep 0.5
+  running && pass "--window: input does not end it" || fail "--window: ended by input"
+  "$helper" close "$frame"
+  await_exit 5
+  [ "$code" = 0 ] && pass "--window: its close box ends it with 0" || fail "--window: close box gave $code"
+else
+  fail "--window: no window titled GlimmerDash"
+  stop_saver
+fi
+
 start_saver --root
 sleep 2
 if running; then
