@@ -146,6 +146,7 @@ TEST(SpriteFill, EdgesOfTheTargetAndOfTheGuardBand) {
       {-2000.0f, 60.0f, 50.0f, 0.001f, 0xFF102030u},  // and beyond it: nothing to clip, nothing drawn
       {80.0f, 1000.0f, 500.0f, 0.001f, 0xFF102030u},
       {80.0f, 60.0f - 10.9f, 10.0f, 0.001f, 0xFFFFFFFFu},  // a pixel's margin above the target
+      {80.0f, 60.0f, 5.0f, 2.0f, 0xFFFFFFFFu},              // w = 0.5, close to the eye
       {80.0f, 60.0f, 300.0f, 0.001f, 0x40FFFFFFu},    // larger than the target
       {80.3f, 60.7f, 0.004f, 0.001f, 0xFFFFFFFFu},    // two snapping steps wide
   };
@@ -156,7 +157,6 @@ TEST(SpriteFill, EdgesOfTheTargetAndOfTheGuardBand) {
   const std::vector<Sprite> clipped = {
       {-150.0f, 60.0f, 200.0f, 0.001f, 0xFFFFFFFFu},  // from beyond the band onto the target
       {80.0f, 60.0f, 500.0f, 0.001f, 0xFFFFFFFFu},
-      {80.0f, 60.0f, 5.0f, 2.0f, 0xFFFFFFFFu},   // w = 0.5, nearer than the nearest depth drawn
       {80.0f, 60.0f, 5.0f, -0.001f, 0xFFFFFFFFu},
       {80.0f, 60.0f, -5.0f, 0.001f, 0xFFFFFFFFu},
       {80.0f, 60.0f, 0.0f, 0.001f, 0xFFFFFFFFu},

@@ -33,12 +33,11 @@ constexpr std::uint32_t kArgTexture = 2;     // D3DTA_TEXTURE
 constexpr int kSubpixelBits = 8;
 constexpr double kSubpixel = 1 << kSubpixelBits;
 constexpr double kGuardBand = 256.0;
-constexpr double kNearestDepth = 1.0;
 
 // The rasteriser draws a triangle unclipped exactly when each vertex passes this.
 bool DrawnUnclipped(const ScreenVertex& v, const PixelSurface& target) {
   const bool finite = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.rhw) && v.rhw != 0.0f;
-  return finite && v.rhw > 0.0f && 1.0 / v.rhw >= kNearestDepth && v.x >= -kGuardBand && v.y >= -kGuardBand &&
+  return finite && v.rhw > 0.0f && v.x >= -kGuardBand && v.y >= -kGuardBand &&
          v.x <= target.width + kGuardBand && v.y <= target.height + kGuardBand;
 }
 
