@@ -28,12 +28,13 @@ ProjectedPoint ProjectPoint(const Matrix4& vp, ScreenSize screen, float x, float
   const float w = ProjectedDepth(vp, x, y, z);
   const auto sx = static_cast<float>(static_cast<double>(Column(vp, 0, x, y, z)) / w);
   const auto sy = static_cast<float>(static_cast<double>(Column(vp, 1, x, y, z)) / w);
-  const double halfHeight = screen.height / 2.0;
-  const double halfWidth = screen.width / 2.0;
+  // Integer halves: an odd size puts the centre on the pixel edge to its upper left.
+  const double halfHeight = screen.height / 2;
+  const double halfWidth = screen.width / 2;
   return {w, static_cast<float>(sx * halfHeight + halfWidth), static_cast<float>(sy * halfHeight + halfHeight),
           static_cast<float>(1.0 / w)};
 }
 
 float SpriteHalfSize(float w, float scale, std::int32_t sceneHeight) {
-  return static_cast<float>(128.0 / (static_cast<double>(w) * scale) * (sceneHeight / 2.0));
+  return static_cast<float>(128.0 / (static_cast<double>(w) * scale) * (sceneHeight / 2));
 }

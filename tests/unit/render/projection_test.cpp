@@ -33,6 +33,13 @@ TEST(ProjectPoint, ScalesBothAxesByHalfTheHeight) {
   }
 }
 
+TEST(ProjectPoint, HalvesAnOddSizeAsIntegers) {
+  const ProjectedPoint p = ProjectPoint(DepthIsZ(), {801, 601}, 1000.0f, 0.0f, 1000.0f);
+  EXPECT_FLOAT_EQ(p.x, 400.0f + 300.0f);
+  EXPECT_FLOAT_EQ(p.y, 300.0f);
+  EXPECT_FLOAT_EQ(SpriteHalfSize(1000.0f, kSparkScale, 601), 1024.0f * 300.0f / 1000.0f);
+}
+
 TEST(ViewProjectionMatrix, IsTheRowVectorProduct) {
   Matrix4 view;
   Matrix4 projection;
