@@ -3,7 +3,7 @@
 namespace {
 
 constexpr std::int32_t kBaseWidth = 6;
-constexpr std::int32_t kBaseHeight = 13;
+constexpr std::int32_t kBaseHeight = 12;
 
 constexpr DialogTemplate kSettingsPanel{"Yuzo_pak's - GlimmerDash Version 0.0.1", 194, 95};
 constexpr std::uint32_t kSettingsPanelId = 2003;
@@ -16,5 +16,5 @@ std::optional<DialogTemplate> FindDialogTemplate(std::uint32_t templateId) {
 }
 
 PixelSize ClientPixels(const DialogTemplate& dialog) {
-  return {(dialog.widthUnits * kBaseWidth + 3) / 4, (dialog.heightUnits * kBaseHeight + 7) / 8};
+  return {dialog.widthUnits * kBaseWidth / 4, dialog.heightUnits * kBaseHeight / 8};
 }

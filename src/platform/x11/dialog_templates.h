@@ -19,6 +19,7 @@ struct PixelSize {
   std::int32_t height;
 };
 
-// With the base units of the templates' 9 point Japanese gothic at 96 dpi:
-// 6 pixels per 4 units across and 13 per 8 down, rounded up.
+// With the base units of the templates' 9 point Japanese gothic at 96 dpi
+// (12 pixels high, 6 wide on average): 6 pixels per 4 units across and 12
+// per 8 down, truncated, as the panel picture of glimmerdash-render is sized.
 PixelSize ClientPixels(const DialogTemplate& dialog);

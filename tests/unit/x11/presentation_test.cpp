@@ -32,7 +32,7 @@ TEST(DialogTemplates, TheSettingsPanelTemplateIsKnownWithItsCaptionAndSize) {
   EXPECT_EQ(panel->caption, "Yuzo_pak's - GlimmerDash Version 0.0.1");
   const PixelSize size = ClientPixels(*panel);
   EXPECT_EQ(size.width, 291);
-  EXPECT_EQ(size.height, 155);
+  EXPECT_EQ(size.height, 142);
   // Everything the panel draws lies inside: the buttons end at y 130.
   EXPECT_GT(size.height, 130);
   EXPECT_FALSE(FindDialogTemplate(2004));
