@@ -342,6 +342,7 @@ WindowHandle X11WindowSystem::CreateWindowEx(const WindowCreation& creation) {
     state.classStyle = windowClass.style;
     state.procedure = windowClass.procedure;
     state.parent = creation.parent;
+    state.fullScreen = fullScreen;
     state.width = creation.width;
     state.height = creation.height;
     state.surface = PixelSurface(std::max(creation.width, 0), std::max(creation.height, 0));
@@ -457,6 +458,12 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
         if (state->wantsFocus) {
           state->wantsFocus = false;
           SetForegroundWindow(event.xmap.window);
+        }
+        // Window managers ignore override-redirect windows and may give the
+        // focus back to one of theirs; holding the keyboard keeps every key
+        // for the saver. Only a program setting the focus can take it away.
+        if (state->fullScreen) {
+          XGrabKeyboard(display_, event.xmap.window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
         }
       }
       return;

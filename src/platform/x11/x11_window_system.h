@@ -123,6 +123,7 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
     PixelSurface surface;
     const PixelSurface* shown = nullptr;  // shown again when the server asks
     bool mapped = false;
+    bool fullScreen = false;  // over all others: takes the keyboard once shown
     bool wantsFocus = false;
     bool destroying = false;
   };

@@ -188,6 +188,9 @@ else
 fi
 full_screen_ends_on "a left click" xdotool click 1
 full_screen_ends_on "Alt+Tab (a system key)" xdotool key alt+Tab
+start_parent 200 100
+full_screen_ends_on "another window taking the focus" xdotool windowfocus "$parent_id"
+kill "$parent_pid"
 
 # --- preview ---------------------------------------------------------------
 
