@@ -16,3 +16,4 @@ cmake --build build/sanitize -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$(nproc)" -L unit
 "$top/scripts/test-x11.sh" build/native  # x11: the Linux saver end to end under Xvfb
+"$top/scripts/test-reliability.sh"  # reliability: bounded fuzzing, clang-tidy, valgrind of a rendered run
