@@ -4,6 +4,7 @@
 
 namespace {
 
+constexpr std::size_t kReservedDcs = 16;
 constexpr std::int32_t kBackgroundOpaque = 2;                  // OPAQUE
 constexpr std::uint32_t kOpaqueBackground = 0x00FFFFFF;        // a new DC's background colour
 constexpr std::int64_t kLargestBitmap = std::int64_t{1} << 26;  // pixels
@@ -17,6 +18,7 @@ std::uint32_t PixelOf(ColorRef colour) {
 SoftCanvas::SoftCanvas(WindowSurfaces* windows) : SoftCanvas(FontLibrary::System(), windows) {}
 
 SoftCanvas::SoftCanvas(FontLibrary& fonts, WindowSurfaces* windows) : fonts_(fonts), windows_(windows) {
+  dcs_.reserve(kReservedDcs);
   stockBitmap_ = AddObject(Kind::Bitmap, 0, true);
   objects_.at(stockBitmap_).bitmap = PixelSurface(1, 1);
   stockPen_ = AddObject(Kind::Pen, Rgb(0, 0, 0), true);
@@ -49,13 +51,24 @@ DcHandle SoftCanvas::AddDc(DeviceContext dc) {
     if (selected != 0) ++objects_.at(selected).selections;
   }
   const DcHandle handle = nextHandle_++;
-  dcs_.emplace(handle, dc);
+  dcs_.emplace_back(handle, dc);
   return handle;
 }
 
 SoftCanvas::DeviceContext* SoftCanvas::FindDc(DcHandle dc) {
-  auto found = dcs_.find(dc);
-  return found == dcs_.end() ? nullptr : &found->second;
+  for (auto& [handle, context] : dcs_) {
+    if (handle == dc) return &context;
+  }
+  return nullptr;
+}
+
+void SoftCanvas::RemoveDc(DcHandle dc) {
+  for (auto& entry : dcs_) {
+    if (entry.first != dc) continue;
+    entry = std::move(dcs_.back());
+    dcs_.pop_back();
+    return;
+  }
 }
 
 SoftCanvas::Object* SoftCanvas::FindObject(GdiObject object) {
@@ -116,7 +129,7 @@ void SoftCanvas::DetachSurface(DcHandle handle) {
   DeviceContext* dc = FindDc(handle);
   if (dc == nullptr || dc->kind != DcKind::Attached) return;
   Deselect(*dc);
-  dcs_.erase(handle);
+  RemoveDc(handle);
 }
 
 std::size_t SoftCanvas::LiveObjectCount() const {
@@ -137,7 +150,7 @@ void SoftCanvas::ReleaseDC(WindowHandle window, DcHandle handle) {
   if (dc == nullptr || dc->kind != DcKind::Window || dc->window != window) return;
   const bool drew = dc->drew;
   Deselect(*dc);
-  dcs_.erase(handle);
+  RemoveDc(handle);
   if (drew && windows_ != nullptr) windows_->SurfaceChanged(window);
 }
 
@@ -150,7 +163,7 @@ bool SoftCanvas::DeleteDC(DcHandle handle) {
   DeviceContext* dc = FindDc(handle);
   if (dc == nullptr || dc->kind != DcKind::Memory) return false;
   Deselect(*dc);
-  dcs_.erase(handle);
+  RemoveDc(handle);
   return true;
 }
 

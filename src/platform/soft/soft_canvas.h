@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/soft/pixel_surface.h"
@@ -99,6 +101,7 @@ class SoftCanvas final : public Canvas {
   GdiObject AddObject(Kind kind, ColorRef colour, bool stock);
   DcHandle AddDc(DeviceContext dc);
   DeviceContext* FindDc(DcHandle dc);
+  void RemoveDc(DcHandle dc);
   Object* FindObject(GdiObject object);
   GdiObject& Slot(DeviceContext& dc, Kind kind);
   void Deselect(DeviceContext& dc);
@@ -112,7 +115,9 @@ class SoftCanvas final : public Canvas {
   WindowSurfaces* windows_;
   std::uintptr_t nextHandle_ = 0x100;
   std::unordered_map<GdiObject, Object> objects_;
-  std::unordered_map<DcHandle, DeviceContext> dcs_;
+  // Few DCs live at once; a reserved vector keeps taking and giving back a
+  // DC free of allocation while frames run.
+  std::vector<std::pair<DcHandle, DeviceContext>> dcs_;
   GdiObject stockBitmap_;
   GdiObject stockPen_;
   GdiObject stockBrush_;
