@@ -1,5 +1,7 @@
 #include "platform/soft/rasteriser.h"
 
+#include "platform/soft/triangle_fill.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -279,6 +281,13 @@ void FillTriangle(PixelSurface& target, const RasterVertex (&v)[3], const Raster
   }
 }
 
+FillVertex ForFastFill(const RasterVertex& v) {
+  return {v.x, v.y, v.rhw, {v.colour.r, v.colour.g, v.colour.b, v.colour.a}, v.u, v.v};
+}
+std::array<FillVertex, 3> ForFastFill(const RasterVertex (&v)[3]) {
+  return {ForFastFill(v[0]), ForFastFill(v[1]), ForFastFill(v[2])};
+}
+
 double SignedArea(const RasterVertex* v, int count) {
   double twice = 0.0;
   for (int i = 0; i < count; ++i) {
@@ -292,7 +301,7 @@ double SignedArea(const RasterVertex* v, int count) {
 }  // namespace
 
 void DrawTriangle(PixelSurface& target, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                  const RasterState& state) {
+                  const RasterState& state, RasterPath path) {
   if (!Finite(a) || !Finite(b) || !Finite(c) || a.rhw == 0.0f || b.rhw == 0.0f || c.rhw == 0.0f) return;
   if (target.width <= 0 || target.height <= 0) return;
 
@@ -311,6 +320,7 @@ void DrawTriangle(PixelSurface& target, const ScreenVertex& a, const ScreenVerte
 
   for (int i = 1; i + 1 < count; ++i) {
     const RasterVertex fan[3] = {polygon[0], polygon[i], polygon[i + 1]};
+    if (path == RasterPath::Fast && FillTriangleFast(target, ForFastFill(fan), state)) continue;
     FillTriangle(target, fan, state);
   }
 }

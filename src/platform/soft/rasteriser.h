@@ -18,6 +18,11 @@ struct RasterState {
   std::uint32_t alphaArg2 = 1;         // D3DTA_CURRENT
 };
 
+// How a triangle's pixels are filled once it is set up and clipped: the
+// reference loop alone, or fast span fillers where they apply, which give
+// the same pixels.
+enum class RasterPath : std::uint8_t { Reference, Fast };
+
 // Draws one triangle of pre-transformed vertices into `target`, with
 // Direct3D 7's conventions for them:
 // - pixel centres lie at integer coordinates; a pixel is covered when its
@@ -36,4 +41,4 @@ struct RasterState {
 // nothing is written outside the target; a vertex that is not a finite
 // number drops its triangle.
 void DrawTriangle(PixelSurface& target, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                  const RasterState& state);
+                  const RasterState& state, RasterPath path = RasterPath::Reference);

@@ -85,6 +85,10 @@ DcHandle SoftDevice::GetSurfaceDC(DeviceSurface surface) {
 
 void SoftDevice::ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) {
   canvas_.DetachSurface(dc);
+  // A texture is drawn once, at the start: index it now, so that frames never have to.
+  if (surface != DeviceSurface::Primary && surface != DeviceSurface::BackBuffer && path_ == RasterPath::Fast) {
+    if (const PixelSurface* texture = Surface(surface)) indexedTextures_[Index(surface)].For(*texture);
+  }
   if (surface == DeviceSurface::Primary) windows_.SurfaceChanged(kNoWindow);
 }
 
@@ -125,7 +129,7 @@ RasterState SoftDevice::DrawState() {
 }
 
 void SoftDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const RasterState& state) {
-  DrawTriangle(*surfaces_[Index(DeviceSurface::BackBuffer)], a, b, c, state);
+  DrawTriangle(*surfaces_[Index(DeviceSurface::BackBuffer)], a, b, c, state, path_);
 }
 
 void SoftDevice::DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,

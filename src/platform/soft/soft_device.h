@@ -16,10 +16,10 @@ class WindowSurfaces;
 // surfaces without alpha. Every start step succeeds unless its surface
 // cannot exist (no screen, an empty size).
 //
-// Two ways to draw, with the same pixels: the reference rasteriser alone,
-// or with fast paths that take what they can prove they draw identically
-// (the sprites of the spark and glow passes).
-enum class RasterPath : std::uint8_t { Reference, Fast };
+// Two ways to draw, with the same pixels (RasterPath): the reference
+// rasteriser alone, or with fast paths that take what they can prove they
+// draw identically: the sprites of the spark and glow passes, and the spans
+// of blended, bilinear triangles such as the floor's.
 
 class SoftDevice final : public GraphicsDevice {
  public:
