@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -27,6 +28,8 @@ constexpr std::intptr_t kHitClient = 1;  // HTCLIENT
 constexpr std::uint32_t kFirstRegisteredMessage = 0xC000;
 constexpr std::string_view kDialogClass = "#32770";
 constexpr std::string_view kFrameClass = "GlimmerDash";
+constexpr int kConnectRetries = 10;
+constexpr std::uint32_t kConnectRetryMs = 20;
 
 constexpr long kSaverEvents = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                               FocusChangeMask | ExposureMask | StructureNotifyMask;
@@ -85,6 +88,11 @@ std::vector<Window> ChildrenOf(Display* display, Window window) {
 std::unique_ptr<X11WindowSystem> X11WindowSystem::Open(const char* displayName, Clock& clock,
                                                        std::string commandLine) {
   Display* display = XOpenDisplay(displayName);
+  // A busy server's full listen queue refuses a connection for a moment.
+  for (int retry = 0; !display && errno == EAGAIN && retry < kConnectRetries; ++retry) {
+    clock.Sleep(kConnectRetryMs);
+    display = XOpenDisplay(displayName);
+  }
   if (!display) return nullptr;
   InstallXErrorRecorder();
   return std::unique_ptr<X11WindowSystem>(new X11WindowSystem(display, clock, std::move(commandLine)));

@@ -8,7 +8,7 @@ set -uo pipefail
 build=$(cd "${1:?usage: x11_e2e.sh BUILD_DIR}" && pwd)
 saver=$build/glimmerdash
 helper=$build/gd-x11-test-window
-for program in "$saver" "$helper"; do
+for program in "$saver" "$helper" "$build/x11_window_system_test"; do
   [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 2; }
 done
 
@@ -64,7 +64,21 @@ start_server() {
 start_server
 unset XSCREENSAVER_WINDOW
 
+# The window system on its own first: windows, messages, timers, dialogs, presentation.
+if timeout 120 "$build/x11_window_system_test" --gtest_brief=1 >"$work/window_system.log" 2>&1; then
+  pass "the window system's tests"
+else
+  fail "the window system's tests:"
+  sed 's/^/    /' "$work/window_system.log"
+fi
+
 # --- helpers ---------------------------------------------------------------
+
+# A busy X server refuses a connection now and then (its listen queue is
+# full): the X tools get three tries.
+for tool in xdotool import xwininfo; do
+  eval "$tool() { local try; for try in 1 2 3; do command $tool \"\$@\" && return 0; sleep 0.1; done; return 1; }"
+done
 
 # Starts the saver in the background in $work/run (its settings directory);
 # every run is bounded by `timeout`, so a saver that hangs cannot stall CI.

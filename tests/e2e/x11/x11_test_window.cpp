@@ -3,6 +3,7 @@
 //                key and button presses itself; prints its id in decimal, then
 //                lives until it is killed, which destroys the window.
 //   close ID     asks window ID to close, as a window manager's close box does.
+#include <unistd.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -43,7 +44,12 @@ int Close(Display* display, Window window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A busy server's full listen queue refuses a connection for a moment.
   Display* display = XOpenDisplay(nullptr);
+  for (int attempt = 0; attempt < 10 && !display; ++attempt) {
+    usleep(20000);
+    display = XOpenDisplay(nullptr);
+  }
   if (!display) {
     std::fputs("gd-x11-test-window: cannot open the display\n", stderr);
     return 1;
