@@ -68,8 +68,8 @@ class FileReplacement final : public SettingsOutput {
 
 }  // namespace
 
-FileSettingsStorage::FileSettingsStorage(std::filesystem::path directory)
-    : path_(std::move(directory) / kSettingsFileName) {}
+FileSettingsStorage::FileSettingsStorage(const std::filesystem::path& directory)
+    : path_(directory / kSettingsFileName) {}
 
 std::unique_ptr<SettingsInput> FileSettingsStorage::OpenForReading() {
   // Non-blocking, so that a FIFO in the file's place cannot stall the open.

@@ -8,7 +8,7 @@
 class FileSettingsStorage final : public SettingsStorage {
  public:
   // The file in `directory`; the default is the current directory.
-  explicit FileSettingsStorage(std::filesystem::path directory = {});
+  explicit FileSettingsStorage(const std::filesystem::path& directory = {});
 
   const std::filesystem::path& Path() const { return path_; }
 
