@@ -6,8 +6,8 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/messages.h"
@@ -88,8 +88,10 @@ std::vector<Window> ChildrenOf(Display* display, Window window) {
 std::unique_ptr<X11WindowSystem> X11WindowSystem::Open(const char* displayName, Clock& clock,
                                                        std::string commandLine) {
   Display* display = XOpenDisplay(displayName);
-  // A busy server's full listen queue refuses a connection for a moment.
-  for (int retry = 0; !display && errno == EAGAIN && retry < kConnectRetries; ++retry) {
+  // A busy server's full listen queue refuses a connection for a moment;
+  // without any display name there is nothing to wait for.
+  const char* named = displayName ? displayName : std::getenv("DISPLAY");
+  for (int retry = 0; !display && named && *named && retry < kConnectRetries; ++retry) {
     clock.Sleep(kConnectRetryMs);
     display = XOpenDisplay(displayName);
   }

@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
                       static_cast<unsigned int>(std::atoi(argv[3])));
   }
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
-    return Close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    const int result = Close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    XCloseDisplay(display);
+    return result;
   }
   std::fputs("usage: gd-x11-test-window parent W H | close ID\n", stderr);
   return 2;
