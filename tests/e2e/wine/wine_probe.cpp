@@ -9,6 +9,10 @@
 //       parent and prints the saver's exit code
 //   wine_probe cwd
 //       prints the current directory
+//   wine_probe hold
+//       stays until killed, so that Wine's desktop process is up all along
+//   wine_probe paint-child <window>
+//       paints a child of that window red for three seconds
 #include <windows.h>
 
 #include <cstdio>
@@ -91,9 +95,11 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// A checksum of the window's client area as the screen shows it.
-unsigned long long PictureSum(HWND window, int width, int height) {
-  HDC screen = GetDC(window);
+// The screen's pixels in a rectangle, as 0x00RRGGBB.
+std::vector<unsigned int> ScreenPixels(const RECT& area) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -104,16 +110,16 @@ unsigned long long PictureSum(HWND window, int width, int height) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
   GdiFlush();
-  unsigned long long sum = 0;
-  const auto* pixels = static_cast<const unsigned int*>(bits);
-  for (int i = 0; i < width * height; ++i) sum = sum * 1099511628211ull + (pixels[i] & 0xFFFFFFu);
+  const auto* first = static_cast<const unsigned int*>(bits);
+  std::vector<unsigned int> pixels(first, first + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (unsigned int& pixel : pixels) pixel &= 0xFFFFFFu;
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
-  ReleaseDC(window, screen);
-  return sum;
+  ReleaseDC(nullptr, screen);
+  return pixels;
 }
 
 void Pump(DWORD milliseconds) {
@@ -137,6 +143,24 @@ int RunPreview(int argc, char** argv) {
                                 nullptr, nullptr, record.hInstance, nullptr);
   RECT parentClient{};
   GetClientRect(parent, &parentClient);
+  POINT origin{0, 0};
+  ClientToScreen(parent, &origin);
+  const RECT onScreen{origin.x, origin.y, origin.x + parentClient.right, origin.y + parentClient.bottom};
+
+  // Whether this system shows at all what another process draws into a
+  // child of our window (Wine 8 does not); only then can the preview's
+  // animation be seen.
+  Process painter = Start(Quoted(argv[0]) + " paint-child " +
+                          std::to_string(reinterpret_cast<std::uintptr_t>(parent)));
+  Pump(2000);
+  const std::vector<unsigned int> painted = ScreenPixels(onScreen);
+  const bool foreignChildrenShown = painted[painted.size() / 2] == 0xFF0000u;
+  if (painter.handle != nullptr) WaitPumping(painter.handle, 5000);
+  if (!foreignChildrenShown) {
+    std::printf("this system does not show another process's drawing in a child window: "
+                "the preview's animation cannot be seen here\n");
+  }
+
   Process saver = Start(Quoted(argv[2]) + " /p " + std::to_string(reinterpret_cast<std::uintptr_t>(parent)));
   if (saver.handle == nullptr) return 2;
 
@@ -152,8 +176,6 @@ int RunPreview(int argc, char** argv) {
   } else {
     RECT childRect{};
     GetWindowRect(child, &childRect);
-    POINT origin{0, 0};
-    ClientToScreen(parent, &origin);
     std::printf("parent client %ldx%ld at %ld,%ld; child %ldx%ld at %ld,%ld\n", parentClient.right,
                 parentClient.bottom, origin.x, origin.y, childRect.right - childRect.left,
                 childRect.bottom - childRect.top, childRect.left, childRect.top);
@@ -164,13 +186,17 @@ int RunPreview(int argc, char** argv) {
       ++failures;
     }
     Pump(1500);
-    const unsigned long long first = PictureSum(child, parentClient.right, parentClient.bottom);
+    const std::vector<unsigned int> first = ScreenPixels(onScreen);
     Pump(1000);
-    const unsigned long long second = PictureSum(child, parentClient.right, parentClient.bottom);
-    std::printf("pictures %016llx %016llx\n", first, second);
-    if (first == second) {
+    const std::vector<unsigned int> second = ScreenPixels(onScreen);
+    if (!IsWindow(child)) {
+      std::printf("the preview ended by itself\n");
+      ++failures;
+    } else if (foreignChildrenShown && first == second) {
       std::printf("the preview does not animate\n");
       ++failures;
+    } else if (foreignChildrenShown) {
+      std::printf("the preview animates\n");
     }
   }
   DestroyWindow(parent);
@@ -222,6 +248,11 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "preview") == 0) return RunPreview(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "cwd") == 0) return RunCwd();
   if (argc >= 2 && std::strcmp(argv[1], "paint-child") == 0) return RunPaintChild(argc, argv);
-  std::fprintf(stderr, "usage: wine_probe exit-code|client|preview|cwd ...\n");
+  if (argc >= 2 && std::strcmp(argv[1], "hold") == 0) {
+    // A desktop client: user32 connects this process to the desktop.
+    GetDesktopWindow();
+    Sleep(INFINITE);
+  }
+  std::fprintf(stderr, "usage: wine_probe exit-code|client|preview|cwd|hold|paint-child ...\n");
   return 2;
 }

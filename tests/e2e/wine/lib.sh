@@ -1,0 +1,99 @@
+# Shared by the Wine tests: a private X server, a fresh Wine prefix in the
+# build tree, screenshots and a pass/fail tally. Source it, then call
+# wine_session_start <windows build tree>.
+
+magick_convert=/usr/bin/convert  # ImageMagick's own, whatever else is on PATH
+failures=0
+
+say() { printf '%s\n' "$*"; }
+pass() { say "  ok: $*"; }
+fail() { say "  FAIL: $*"; failures=$((failures + 1)); }
+check() {  # <description> <command...>: passes when the command succeeds
+  local description=$1
+  shift
+  if "$@"; then pass "$description"; else fail "$description"; fi
+}
+
+wine_session_start() {
+  build_tree=$(cd "$1" && pwd)
+  scr="$build_tree/GlimmerDash.scr"
+  probe="$build_tree/wine_probe.exe"
+  work="$build_tree/wine-work"
+  rm -rf "$work"
+  mkdir -p "$work"
+  export WINEPREFIX="$build_tree/wineprefix"
+  export WINEDEBUG=-all
+  # No Mono or Gecko installer dialogs while the prefix is made.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  wine_loader=$(command -v wine64 || command -v wine)
+
+  local displayfile="$work/display"
+  Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$displayfile" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local tries=0
+  while [ ! -s "$displayfile" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  export DISPLAY=":$(cat "$displayfile")"
+  trap wine_session_stop EXIT
+  # A fresh prefix for every run, so no state of an earlier run leaks in.
+  rm -rf "$WINEPREFIX"
+  timeout 120 "$wine_loader" wineboot -i >"$work/wineboot.log" 2>&1 || true
+  # There is no window manager in Xvfb: without this Wine waits two seconds
+  # for one whenever a window is hidden, and every close would look slow.
+  timeout 60 "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    >>"$work/wineboot.log" 2>&1 || true
+  timeout 60 wineserver -w || true
+  # Keeps Wine's desktop process up between the tests: one that starts with
+  # a saver may take the activation from it, which ends a full-screen saver.
+  "$wine_loader" "$probe" hold >/dev/null 2>&1 &
+  holder_pid=$!
+  sleep 3
+}
+
+wine_session_stop() {
+  [ -n "${holder_pid:-}" ] && kill "$holder_pid" 2>/dev/null || true
+  timeout 20 wineserver -k >/dev/null 2>&1 || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+
+# True when Wine can run a Windows program on this machine at all.
+wine_can_run() {
+  [ -n "$wine_loader" ] && timeout 60 "$wine_loader" "$probe" cwd >/dev/null 2>&1
+}
+
+# Runs a Windows program under Wine, bounded in time; prints its output.
+wine_run() {  # <seconds> <program> [arguments...]
+  local seconds=$1
+  shift
+  timeout "$seconds" "$wine_loader" "$@" 2>>"$work/wine.log" | tr -d '\r'
+}
+
+# The saver's exit code as a signed 32-bit number, through the probe.
+saver_exit_code() {  # <seconds> [arguments...]
+  local seconds=$1
+  shift
+  wine_run $((seconds + 10)) "$probe" exit-code $((seconds * 1000)) "$scr" "$@"
+}
+
+screenshot() {  # <file.png>
+  /usr/bin/import -display "$DISPLAY" -window root "$1"
+}
+
+# Mean brightness of an image, 0 to 1.
+image_mean() { "$magick_convert" "$1" -colorspace gray -format '%[fx:mean]' info:; }
+
+# Number of pixels in which two images differ.
+image_difference() { compare -metric AE "$1" "$2" null: 2>&1 | sed 's/ .*//'; }
+
+window_by_title() {  # <title>: the X window id, or nothing
+  xdotool search --name "^$1\$" 2>/dev/null | head -1
+}
+
+wait_for() {  # <seconds> <command...>: polls until the command succeeds
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.2
+  done
+}

@@ -1,0 +1,108 @@
+# /c and no switch: the settings panel, its SET and Cancel buttons and a
+# slider's end caps. Sourced by run_all.sh.
+
+panel_caption="Yuzo_pak's - GlimmerDash Version 0.0.1"
+
+# The file SET writes with the given values, byte for byte.
+expected_settings() {  # <DrawMode> <StartTime> <FrameRate>
+  printf '//Yuzo_pak'"'"'s - GlimmerDash Option Datafile\r\n'
+  printf '///////////////////////////////////////////////////\r\n'
+  printf 'DrawMode=%d\r\nStartTime=%d\r\nFrameRate=%d\r\n' "$1" "$2" "$3"
+  printf '\r\n//FrameRate (0 1/30Sec (1 1/15Sec (2 1/10Sec\r\n'
+  printf '\r\n//Default:0,30,0\r\n'
+}
+
+# Starts the panel in <directory> with the given switch; sets panel_pid and
+# panel_origin ("x y" of the client area on the screen).
+panel_start() {  # <directory> [switch...]
+  local directory=$1
+  shift
+  ( cd "$directory" && exec timeout 60 "$wine_loader" "$scr" "$@" 2>>"$work/wine.log" ) &
+  panel_pid=$!
+  panel_origin=""
+  local deadline=$((SECONDS + 30)) client
+  while [ $SECONDS -lt $deadline ]; do
+    client=$(wine_run 20 "$probe" client "$panel_caption") && break
+    sleep 0.3
+  done
+  [ -n "$client" ] || return 1
+  panel_origin=$(printf '%s\n' "$client" | awk '{ print $1, $2 }')
+  sleep 0.5  # the first paint
+}
+
+# A left click at a point of the panel's client area.
+panel_click() {  # <x> <y>
+  set -- $(printf '%s\n' "$panel_origin" | awk -v x="$1" -v y="$2" '{ print $1 + x, $2 + y }')
+  xdotool mousemove "$1" "$2" sleep 0.2 click 1
+  sleep 0.3
+}
+
+# Waits for the panel to end; sets panel_status.
+panel_wait_end() {
+  local deadline=$((SECONDS + 10))
+  while kill -0 "$panel_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  if kill -0 "$panel_pid" 2>/dev/null; then
+    panel_status=running
+    kill "$panel_pid" 2>/dev/null
+    wait "$panel_pid" 2>/dev/null
+  else
+    wait "$panel_pid"
+    panel_status=$?
+  fi
+}
+
+same_bytes() { cmp -s "$1" "$2"; }
+
+# Client coordinates of the controls: SET and Cancel, the DrawMode and
+# StartTime sliders' end caps.
+set_x=100 set_y=120 cancel_x=230 cancel_y=120
+drawmode_right_cap_x=246 drawmode_y=52
+starttime_left_cap_x=103 starttime_y=72
+
+test_panel() {
+  say "== /c settings panel"
+  local dir="$work/panel-set"
+  mkdir -p "$dir"
+  if ! panel_start "$dir" /c; then
+    fail "the panel with the caption \"$panel_caption\" appears for /c"
+    panel_wait_end
+    return
+  fi
+  pass "the panel with the caption \"$panel_caption\" appears for /c"
+  screenshot "$work/panel.png"
+  panel_click $set_x $set_y
+  panel_wait_end
+  say "  SET ended the panel with $panel_status"
+  expected_settings 0 30 0 >"$work/expected-defaults.ini"
+  check "SET writes Y-GD.ini with exactly the designed content (CR LF)" \
+    same_bytes "$dir/Y-GD.ini" "$work/expected-defaults.ini"
+
+  dir="$work/panel-cancel"
+  mkdir -p "$dir"
+  if panel_start "$dir"; then
+    pass "the panel appears without a switch"
+    panel_click $cancel_x $cancel_y
+    panel_wait_end
+    check "Cancel ends the panel (got $panel_status)" [ "$panel_status" != running ]
+    check "Cancel writes nothing" [ -z "$(ls -A "$dir")" ]
+  else
+    fail "the panel appears without a switch"
+    panel_wait_end
+  fi
+
+  dir="$work/panel-caps"
+  mkdir -p "$dir"
+  if panel_start "$dir" /c; then
+    panel_click $drawmode_right_cap_x $drawmode_y
+    panel_click $starttime_left_cap_x $starttime_y
+    screenshot "$work/panel-after-caps.png"
+    panel_click $set_x $set_y
+    panel_wait_end
+    expected_settings 1 29 0 >"$work/expected-caps.ini"
+    check "presses on the end caps change the values saved (DrawMode 0 to 1, StartTime 30 to 29)" \
+      same_bytes "$dir/Y-GD.ini" "$work/expected-caps.ini"
+  else
+    fail "the panel appears for the end caps"
+    panel_wait_end
+  fi
+}
