@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/x11/x_error_trap.h"
@@ -50,10 +51,18 @@ struct SurfacePresenter::Target {
     if (gc) XFreeGC(display, gc);
   }
 
+  // Bits of a pixel that no colour channel uses: the alpha of a 32-bit
+  // visual, which must be opaque where a compositor blends windows.
+  unsigned long OpaqueBits() const {
+    if (depth < 32) return 0;
+    return ~(image->red_mask | image->green_mask | image->blue_mask) & 0xFFFFFFFFul;
+  }
+
   // The image's layout is the surface's own: rows of 0x00RRGGBB words.
   bool StoresSurfaceFormat() const {
     return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-           image->blue_mask == 0xFF && image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+           image->blue_mask == 0xFF && OpaqueBits() == 0 &&
+           image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
   }
 };
 
@@ -140,10 +149,11 @@ void SurfacePresenter::Present(Window window, const PixelSurface& surface) {
                   static_cast<std::size_t>(surface.width) * sizeof(std::uint32_t));
     }
   } else {
+    const unsigned long opaque = target->OpaqueBits();
     for (int y = 0; y < surface.height; ++y) {
       const std::uint32_t* row = surface.Row(y);
       for (int x = 0; x < surface.width; ++x) {
-        XPutPixel(image, x, y, PackPixel(row[x], image->red_mask, image->green_mask, image->blue_mask));
+        XPutPixel(image, x, y, PackPixel(row[x], image->red_mask, image->green_mask, image->blue_mask) | opaque);
       }
     }
   }

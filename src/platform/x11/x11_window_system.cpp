@@ -625,7 +625,10 @@ std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templa
   hints.min_width = hints.max_width = size.width;
   hints.min_height = hints.max_height = size.height;
   XSetWMNormalHints(display_, window, &hints);
-  if (parent != kNoWindow) XSetTransientForHint(display_, window, parent);
+  if (parent != kNoWindow) {
+    XErrorTrap trap(display_);  // the owner may be gone by now
+    XSetTransientForHint(display_, window, parent);
+  }
 
   WindowState state;
   state.kind = Kind::Dialog;

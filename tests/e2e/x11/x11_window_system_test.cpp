@@ -341,6 +341,34 @@ TEST_F(X11WindowSystemTest, SurfacesReachTheScreen) {
   }
 }
 
+// A compositing desktop blends 32-bit windows by their alpha: the picture must arrive opaque.
+TEST_F(X11WindowSystemTest, AWindowWithAlphaGetsAnOpaquePicture) {
+  XVisualInfo info{};
+  if (!XMatchVisualInfo(other, DefaultScreen(other), 32, TrueColor, &info)) GTEST_SKIP() << "no 32-bit visual";
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(other, DefaultRootWindow(other), info.visual, AllocNone);
+  attributes.border_pixel = 0;
+  const Window given = XCreateWindow(other, DefaultRootWindow(other), 0, 0, 40, 30, 0, 32, InputOutput, info.visual,
+                                     CWColormap | CWBorderPixel, &attributes);
+  XMapWindow(other, given);
+  XSync(other, False);
+  windows->DrawDirectlyOn(given);
+  ASSERT_EQ(CreateSaver(given, 40, 30), given);
+  WaitUntilViewable(given);
+  PixelSurface* screen = windows->SurfaceOf(kNoWindow);
+  ASSERT_NE(screen, nullptr);
+  std::fill(screen->pixels.begin(), screen->pixels.end(), 0x00336699u);
+  windows->SurfaceChanged(kNoWindow);
+  XImage* image = XGetImage(other, given, 0, 0, 40, 30, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  const unsigned long pixel = XGetPixel(image, 20, 15);
+  const unsigned long colours = info.red_mask | info.green_mask | info.blue_mask;
+  EXPECT_EQ(pixel & colours, 0x336699u & colours);
+  EXPECT_EQ(pixel & ~colours & 0xFFFFFFFFul, ~colours & 0xFFFFFFFFul) << std::hex << pixel;
+  XDestroyImage(image);
+  XFreeColormap(other, attributes.colormap);
+}
+
 class EndingDialog final : public DialogProcedure {
  public:
   explicit EndingDialog(WindowSystem& windows) : windows_(windows) {}
