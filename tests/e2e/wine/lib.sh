@@ -79,6 +79,12 @@ screenshot() {  # <file.png>
   /usr/bin/import -display "$DISPLAY" -window root "$1"
 }
 
+# The screen's colour at a point as rrggbb.
+screen_pixel() {  # <x> <y>
+  /usr/bin/import -display "$DISPLAY" -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f' | head -1
+}
+
 # Mean brightness of an image, 0 to 1.
 image_mean() { "$magick_convert" "$1" -colorspace gray -format '%[fx:mean]' info:; }
 

@@ -27,7 +27,14 @@ panel_start() {  # <directory> [switch...]
   done
   [ -n "$client" ] || return 1
   panel_origin=$(printf '%s\n' "$client" | awk '{ print $1, $2 }')
-  sleep 0.5  # the first paint
+  # The mouse hits nothing before the first paint: wait for the panel's colour.
+  wait_for 10 panel_painted
+}
+
+panel_painted() {
+  local x y
+  read -r x y <<<"$(printf '%s\n' "$panel_origin" | awk '{ print $1 + 10, $2 + 140 }')"
+  [ "$(screen_pixel "$x" "$y")" = "e0e0ff" ]
 }
 
 # A left click at a point of the panel's client area.
