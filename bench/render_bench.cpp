@@ -6,8 +6,8 @@
 
 namespace {
 
-void WholeFrame(benchmark::State& state, BenchScene which, FrameSize size) {
-  SoftRig rig(which, size);
+void WholeFrame(benchmark::State& state, BenchScene which, FrameSize size, int threads) {
+  SoftRig rig(which, size, threads);
   for (auto _ : state) {
     rig.RunOneFrame();
     benchmark::ClobberMemory();
@@ -42,7 +42,12 @@ void OnePass(benchmark::State& state, BenchScene which, FramePass pass, FrameSiz
 [[maybe_unused]] const bool registered = [] {
   for (const BenchScene scene : kBenchScenes) {
     for (const FrameSize size : kFrameSizes) {
-      benchmark::RegisterBenchmark(FrameName(scene, size, 1).c_str(), WholeFrame, scene, size)
+      benchmark::RegisterBenchmark(FrameName(scene, size, 1).c_str(), WholeFrame, scene, size, 1)
+          ->Unit(benchmark::kMillisecond);
+    }
+    for (const int threads : kDeviceThreadCounts) {
+      if (threads == 1) continue;
+      benchmark::RegisterBenchmark(FrameName(scene, kFullHd, threads).c_str(), WholeFrame, scene, kFullHd, threads)
           ->Unit(benchmark::kMillisecond);
     }
     for (const FramePass pass : kFramePasses) {

@@ -1,9 +1,9 @@
 #include "soft_rig.h"
 
-SoftRig::SoftRig(BenchScene which, FrameSize size)
+SoftRig::SoftRig(BenchScene which, FrameSize size, int threads)
     : windows_(size.width, size.height),
       canvas_(&windows_),
-      device_(canvas_, windows_),
+      device_(canvas_, windows_, RasterPath::Fast, threads),
       scene_(std::make_unique<Scene>()),
       settings_(BenchSettings(which)),
       sceneDevice_({device_, windows_, canvas_}, clock_, *scene_, settings_) {

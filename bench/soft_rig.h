@@ -13,7 +13,8 @@
 // one. Frames run on it exactly as the saver runs them.
 class SoftRig {
  public:
-  SoftRig(BenchScene which, FrameSize size);
+  // `threads` is the software device's thread count.
+  SoftRig(BenchScene which, FrameSize size, int threads = 1);
   ~SoftRig();
 
   Scene& GetScene() { return *scene_; }

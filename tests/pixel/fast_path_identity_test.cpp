@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "headless_saver.h"
 
@@ -16,11 +17,31 @@ struct RunCase {
   std::int32_t drawMode, startTime;
   int framesBefore;  // simulated without drawing first
   int framesDrawn;
+  int threads = 1;   // of the fast device
 };
 
 std::string Describe(const RunCase& c) {
   return std::to_string(c.width) + "x" + std::to_string(c.height) + " style " + std::to_string(c.drawMode) +
-         " StartTime " + std::to_string(c.startTime) + " from frame " + std::to_string(c.framesBefore);
+         " StartTime " + std::to_string(c.startTime) + " from frame " + std::to_string(c.framesBefore) + " on " +
+         std::to_string(c.threads) + " threads";
+}
+
+// The full-screen presentation copies rows as they are when the widths
+// agree; shifted, it must still be the nearest-pixel copy.
+TEST(FastBlit, SameWidthShiftedIsTheNearestPixelCopy) {
+  HeadlessWindowSystem windows(6, 3);
+  SoftCanvas canvas(&windows);
+  SoftDevice device(canvas, windows);
+  ASSERT_EQ(device.CreateDirectDraw(), kDeviceOk);
+  ASSERT_EQ(device.CreatePrimarySurface(), kDeviceOk);
+  ASSERT_EQ(device.CreateBackBuffer({6, 3}), kDeviceOk);
+  PixelSurface& back = *device.Surface(DeviceSurface::BackBuffer);
+  for (std::size_t i = 0; i < back.pixels.size(); ++i) back.pixels[i] = static_cast<std::uint32_t>(i + 1);
+  device.BlitToPrimary({-2, 1, 4, 4});
+  const std::vector<std::uint32_t> expected = {0, 0, 0,  0,  0, 0,  //
+                                               3, 4, 5,  6,  0, 0,  //
+                                               9, 10, 11, 12, 0, 0};
+  EXPECT_EQ(windows.Screen().pixels, expected);
 }
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << Describe(c); }
@@ -32,7 +53,7 @@ TEST_P(FastPathIdentity, EveryFrameMatchesTheReference) {
   const Settings settings = ValidatedSettings(c.drawMode, c.startTime);
 
   HeadlessSaver reference(c.width, c.height, RasterPath::Reference, settings);
-  HeadlessSaver fast(c.width, c.height, RasterPath::Fast, settings);
+  HeadlessSaver fast(c.width, c.height, RasterPath::Fast, settings, c.threads);
   ASSERT_TRUE(reference.Started());
   ASSERT_TRUE(fast.Started());
   if (c.framesBefore > 0) {
@@ -66,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Steady state: many runners, a full spark pool, the camera far out.
         RunCase{640, 480, 0, 30, 2500, 12}, RunCase{640, 480, 1, 5, 2500, 12},
         // An odd size, and the tallest preview below the full-screen blit.
-        RunCase{333, 257, 1, 5, 900, 24}, RunCase{512, 399, 0, 5, 1800, 12}),
+        RunCase{333, 257, 1, 5, 900, 24}, RunCase{512, 399, 0, 5, 1800, 12},
+        // Rows shared out over threads, an odd number of them.
+        RunCase{640, 480, 0, 5, 2500, 12, 3}, RunCase{320, 240, 1, 5, 0, 120, 4}),
     [](const testing::TestParamInfo<RunCase>& run) {
       std::string name = Describe(run.param);
       for (char& ch : name) {

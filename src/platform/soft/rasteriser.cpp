@@ -301,7 +301,7 @@ double SignedArea(const RasterVertex* v, int count) {
 }  // namespace
 
 void DrawTriangle(PixelSurface& target, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                  const RasterState& state, RasterPath path) {
+                  const RasterState& state, RasterPath path, RowTeam* team) {
   if (!Finite(a) || !Finite(b) || !Finite(c) || a.rhw == 0.0f || b.rhw == 0.0f || c.rhw == 0.0f) return;
   if (target.width <= 0 || target.height <= 0) return;
 
@@ -320,7 +320,7 @@ void DrawTriangle(PixelSurface& target, const ScreenVertex& a, const ScreenVerte
 
   for (int i = 1; i + 1 < count; ++i) {
     const RasterVertex fan[3] = {polygon[0], polygon[i], polygon[i + 1]};
-    if (path == RasterPath::Fast && FillTriangleFast(target, ForFastFill(fan), state)) continue;
+    if (path == RasterPath::Fast && FillTriangleFast(target, ForFastFill(fan), state, team)) continue;
     FillTriangle(target, fan, state);
   }
 }

@@ -20,8 +20,9 @@ struct RasterState {
 
 // How a triangle's pixels are filled once it is set up and clipped: the
 // reference loop alone, or fast span fillers where they apply, which give
-// the same pixels.
+// the same pixels (and may share large triangles' rows out over a team of threads).
 enum class RasterPath : std::uint8_t { Reference, Fast };
+class RowTeam;
 
 // Draws one triangle of pre-transformed vertices into `target`, with
 // Direct3D 7's conventions for them:
@@ -41,4 +42,4 @@ enum class RasterPath : std::uint8_t { Reference, Fast };
 // nothing is written outside the target; a vertex that is not a finite
 // number drops its triangle.
 void DrawTriangle(PixelSurface& target, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                  const RasterState& state, RasterPath path = RasterPath::Reference);
+                  const RasterState& state, RasterPath path = RasterPath::Reference, RowTeam* team = nullptr);

@@ -12,8 +12,8 @@ std::size_t Index(DeviceSurface surface) { return static_cast<std::size_t>(surfa
 
 }  // namespace
 
-SoftDevice::SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path)
-    : canvas_(canvas), windows_(windows), path_(path) {}
+SoftDevice::SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path, int threads)
+    : canvas_(canvas), windows_(windows), path_(path), rowTeam_(path == RasterPath::Fast ? threads : 1) {}
 
 PixelSurface* SoftDevice::Screen() { return primary_ ? windows_.SurfaceOf(kNoWindow) : nullptr; }
 
@@ -129,7 +129,7 @@ RasterState SoftDevice::DrawState() {
 }
 
 void SoftDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const RasterState& state) {
-  DrawTriangle(*surfaces_[Index(DeviceSurface::BackBuffer)], a, b, c, state, path_);
+  DrawTriangle(*surfaces_[Index(DeviceSurface::BackBuffer)], a, b, c, state, path_, &rowTeam_);
 }
 
 void SoftDevice::DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
@@ -185,10 +185,15 @@ void SoftDevice::BlitToPrimary(const ScreenRect& destination) {
   const std::int32_t bottom = std::min(destination.bottom, screen->height);
   const std::int32_t left = std::max(destination.left, 0);
   const std::int32_t right = std::min(destination.right, screen->width);
+  const bool sameWidth = width == back->width;
   for (std::int32_t y = top; y < bottom; ++y) {
     const auto sourceY = static_cast<std::int32_t>((y - std::int64_t{destination.top}) * back->height / height);
     const std::uint32_t* source = back->Row(sourceY);
     std::uint32_t* row = screen->Row(y);
+    if (sameWidth && left < right) {  // the full-screen case: a row copied as it is
+      std::copy(source + (left - destination.left), source + (right - destination.left), row + left);
+      continue;
+    }
     for (std::int32_t x = left; x < right; ++x) {
       row[x] = source[(x - std::int64_t{destination.left}) * back->width / width];
     }

@@ -6,6 +6,7 @@
 #include "platform/graphics_device.h"
 #include "platform/soft/pixel_surface.h"
 #include "platform/soft/rasteriser.h"
+#include "platform/soft/row_team.h"
 #include "platform/soft/sprite_fill.h"
 
 class SoftCanvas;
@@ -23,7 +24,9 @@ class WindowSurfaces;
 
 class SoftDevice final : public GraphicsDevice {
  public:
-  SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path = RasterPath::Fast);
+  // `threads` draws on the fast path share large triangles out over that many
+  // threads (the caller's included); one keeps all drawing on the caller's.
+  SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path = RasterPath::Fast, int threads = 1);
 
   DeviceResult CreateDirectDraw() override;
   DeviceResult SetCooperativeLevel(WindowHandle window) override;
@@ -72,6 +75,7 @@ class SoftDevice final : public GraphicsDevice {
   std::optional<DeviceSurface> texture_;
   RasterState state_;
   RasterPath path_;
+  RowTeam rowTeam_;
   // The sprite path's form of each texture, by DeviceSurface.
   std::array<IndexedTextureCache, 5> indexedTextures_;
 };

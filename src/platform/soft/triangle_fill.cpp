@@ -87,35 +87,47 @@ class TriangleFiller {
       : target_(target), v_(v), texture_(texture), additive_(additive) {}
 
   void Fill(const Edge (&edges)[3], std::int64_t area, std::int64_t minX, std::int64_t maxX, std::int64_t minY,
-            std::int64_t maxY) {
+            std::int64_t maxY, RowTeam* team) {
+    edges_ = &edges;
+    minX_ = minX;
+    maxX_ = maxX;
     inverseArea_ = 1.0 / static_cast<double>(area);
     for (int i = 0; i < 3; ++i) {
       uRhw_[i] = v_[i].u * v_[i].rhw;
       vRhw_[i] = v_[i].v * v_[i].rhw;
     }
-    for (std::int64_t y = minY; y <= maxY; ++y) {
-      const std::int64_t py = y << kSubpixelBits;
-      // The span where every edge function (plus its bias) is at least 0.
-      std::int64_t first = minX;
-      std::int64_t last = maxX;
-      for (const Edge& edge : edges) {
-        // edge(px) + bias = constant - dy·px with px = 256·x.
-        const std::int64_t constant = edge.dx * (py - edge.y0) + edge.dy * edge.x0 + edge.bias;
-        const std::int64_t slope = edge.dy << kSubpixelBits;
-        if (slope == 0) {
-          if (constant < 0) first = last + 1;
-        } else if (slope < 0) {  // grows to the right: x ≥ ceil(constant / slope)
-          first = std::max(first, -FloorDivide(constant, -slope));
-        } else {  // falls to the right: x ≤ floor(constant / slope)
-          last = std::min(last, FloorDivide(constant, slope));
-        }
-      }
-      if (first > last) continue;
-      FillSpan(edges, target_.Row(static_cast<std::int32_t>(y)), first, last, py);
+    // Handing rows out costs about as much as a few hundred pixels.
+    constexpr std::int64_t kPixelsWorthSharing = 4096;
+    if (team != nullptr && (maxX - minX + 1) * (maxY - minY + 1) >= kPixelsWorthSharing) {
+      team->ForRows(minY, maxY, [](void* filler, std::int64_t y) { static_cast<TriangleFiller*>(filler)->FillRow(y); },
+                    this);
+      return;
     }
+    for (std::int64_t y = minY; y <= maxY; ++y) FillRow(y);
   }
 
  private:
+  void FillRow(std::int64_t y) {
+    const Edge(&edges)[3] = *edges_;
+    const std::int64_t py = y << kSubpixelBits;
+    // The span where every edge function (plus its bias) is at least 0.
+    std::int64_t first = minX_;
+    std::int64_t last = maxX_;
+    for (const Edge& edge : edges) {
+      // edge(px) + bias = constant - dy·px with px = 256·x.
+      const std::int64_t constant = edge.dx * (py - edge.y0) + edge.dy * edge.x0 + edge.bias;
+      const std::int64_t slope = edge.dy << kSubpixelBits;
+      if (slope == 0) {
+        if (constant < 0) return;
+      } else if (slope < 0) {  // grows to the right: x ≥ ceil(constant / slope)
+        first = std::max(first, -FloorDivide(constant, -slope));
+      } else {  // falls to the right: x ≤ floor(constant / slope)
+        last = std::min(last, FloorDivide(constant, slope));
+      }
+    }
+    if (first <= last) FillSpan(edges, target_.Row(static_cast<std::int32_t>(y)), first, last, py);
+  }
+
   void FillSpan(const Edge (&edges)[3], std::uint32_t* row, std::int64_t first, std::int64_t last, std::int64_t py) {
     const Doubles laneOffsets{0.0, 1.0};
     std::int64_t x = first;
@@ -260,6 +272,8 @@ class TriangleFiller {
   const std::array<FillVertex, 3>& v_;
   const PixelSurface& texture_;
   bool additive_;
+  const Edge (*edges_)[3] = nullptr;
+  std::int64_t minX_ = 0, maxX_ = -1;
   double inverseArea_ = 0.0;
   double uRhw_[3] = {};
   double vRhw_[3] = {};
@@ -276,7 +290,8 @@ bool StateSupported(const RasterState& state) {
 
 }  // namespace
 
-bool FillTriangleFast(PixelSurface& target, const std::array<FillVertex, 3>& v, const RasterState& state) {
+bool FillTriangleFast(PixelSurface& target, const std::array<FillVertex, 3>& v, const RasterState& state,
+                      RowTeam* team) {
   if (!StateSupported(state)) return false;
   std::int64_t fx[3];
   std::int64_t fy[3];
@@ -306,6 +321,6 @@ bool FillTriangleFast(PixelSurface& target, const std::array<FillVertex, 3>& v, 
   if (minX > maxX || minY > maxY) return true;
 
   TriangleFiller filler(target, v, texture, state.destinationBlend == kBlendOne);
-  filler.Fill(edges, area, minX, maxX, minY, maxY);
+  filler.Fill(edges, area, minX, maxX, minY, maxY, team);
   return true;
 }
