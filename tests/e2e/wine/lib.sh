@@ -41,6 +41,11 @@ wine_session_start() {
   # for one whenever a window is hidden, and every close would look slow.
   timeout 60 "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
     >>"$work/wineboot.log" 2>&1 || true
+  # Windows links its user-interface font to a Japanese one for Japanese
+  # text (font linking); Wine's prefix does not, so message boxes would show
+  # empty boxes for the right characters. Link Tahoma to IPAGothic as Windows does.
+  timeout 60 "$wine_loader" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >>"$work/wineboot.log" 2>&1 || true
   timeout 60 wineserver -w || true
   # Keeps Wine's desktop process up between the tests: one that starts with
   # a saver may take the activation from it, which ends a full-screen saver.

@@ -15,7 +15,7 @@ if ! wine_can_run; then
   say "SKIP: Wine cannot run Windows programs on this machine"
   exit 0
 fi
-only=${GLIMMERDASH_WINE_TESTS:-fullscreen preview switches panel settings_location parity}
+only=${GLIMMERDASH_WINE_TESTS:-fullscreen preview switches panel settings_location settings_unwritable parity}
 for name in $only; do
   "test_$name"
 done

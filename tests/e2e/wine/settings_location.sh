@@ -66,3 +66,29 @@ test_settings_location() {
     panel_wait_end
   fi
 }
+
+# Neither place writable: SET reports it in its message box, whose Japanese
+# text must read correctly whatever the system's code page.
+test_settings_unwritable() {
+  say "== settings file that cannot be written anywhere"
+  local user_file user_folder readonly_dir=/sys/fs
+  user_file=$(user_settings_file)
+  user_folder=$(dirname "$user_file")
+  rm -rf "$user_folder"
+  : >"$user_folder"  # a file where the folder would be
+  if panel_start "$readonly_dir" /c; then
+    panel_click $set_x $set_y
+    local title="Yuzo_pak's - SkyPetals Version2.0" text=""
+    wait_for 10 eval 'text=$(wine_run 20 "$probe" message-text "$title")'
+    screenshot "$work/settings-unwritable.png"
+    say "  message box \"$title\": $text"
+    check "the message box shows \"設定が書き込めなかったです(/_;)\"" [ "$text" = "設定が書き込めなかったです(/_;)" ]
+    xdotool mousemove 512 384 sleep 0.2 key Return
+    panel_wait_end
+    check "the panel closes after the box (got $panel_status)" [ "$panel_status" != running ]
+  else
+    fail "the panel appears in an unwritable directory"
+    panel_wait_end
+  fi
+  rm -f "$user_folder"
+}

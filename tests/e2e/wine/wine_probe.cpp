@@ -9,6 +9,8 @@
 //       parent and prints the saver's exit code
 //   wine_probe cwd
 //       prints the current directory
+//   wine_probe message-text <title>
+//       prints, in UTF-8, the text of the message box with that title
 //   wine_probe hold
 //       stays until killed, so that Wine's desktop process is up all along
 //   wine_probe paint-child <window>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -232,6 +235,33 @@ int RunPaintChild(int argc, char** argv) {
   return 0;
 }
 
+// The longest text among the box's static controls: its message.
+BOOL CALLBACK CollectStaticText(HWND control, LPARAM found) {
+  char className[16] = {};
+  GetClassNameA(control, className, sizeof className);
+  if (lstrcmpiA(className, "Static") != 0) return TRUE;
+  wchar_t text[512] = {};
+  GetWindowTextW(control, text, 512);
+  auto* longest = reinterpret_cast<std::wstring*>(found);
+  if (std::wcslen(text) > longest->size()) *longest = text;
+  return TRUE;
+}
+
+int RunMessageText(int argc, char** argv) {
+  if (argc < 3) return 2;
+  HWND box = FindWindowA(nullptr, argv[2]);
+  if (box == nullptr) return 1;
+  std::wstring text;
+  EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&text));
+  const int length = static_cast<int>(text.size());
+  std::string utf8(static_cast<std::size_t>(length) * 3, '\0');
+  utf8.resize(static_cast<std::size_t>(
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                          nullptr)));
+  std::printf("%s\n", utf8.c_str());
+  return 0;
+}
+
 int RunCwd() {
   char directory[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, directory);
@@ -248,11 +278,12 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "preview") == 0) return RunPreview(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "cwd") == 0) return RunCwd();
   if (argc >= 2 && std::strcmp(argv[1], "paint-child") == 0) return RunPaintChild(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "message-text") == 0) return RunMessageText(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "hold") == 0) {
     // A desktop client: user32 connects this process to the desktop.
     GetDesktopWindow();
     Sleep(INFINITE);
   }
-  std::fprintf(stderr, "usage: wine_probe exit-code|client|preview|cwd|hold|paint-child ...\n");
+  std::fprintf(stderr, "usage: wine_probe exit-code|client|preview|cwd|message-text|hold|paint-child ...\n");
   return 2;
 }
