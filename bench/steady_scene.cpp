@@ -1,5 +1,8 @@
 #include "steady_scene.h"
 
+#include <map>
+#include <utility>
+
 #include "platform/clock.h"
 #include "sim/frame_driver.h"
 
@@ -34,14 +37,20 @@ Settings BenchSettings(BenchScene which) {
 const char* BenchSceneName(BenchScene which) { return which == BenchScene::Dense ? "dense" : "default"; }
 
 std::unique_ptr<Scene> SteadyScene(BenchScene which, int width, int height, int frames) {
-  auto scene = std::make_unique<Scene>();
-  ResetScene(*scene, kSeed);
+  // The simulation does not depend on the size: run it once per scene and frame count.
+  static std::map<std::pair<BenchScene, int>, std::unique_ptr<Scene>> reached;
+  std::unique_ptr<Scene>& known = reached[{which, frames}];
+  if (!known) {
+    known = std::make_unique<Scene>();
+    ResetScene(*known, kSeed);
+    const Settings settings = BenchSettings(which);
+    NoPasses passes;
+    StillClock clock;
+    for (int frame = 0; frame < frames; ++frame) RunFrame(*known, settings, passes, clock);
+  }
+  auto scene = std::make_unique<Scene>(*known);
   scene->sceneWidth = width;
   scene->sceneHeight = height;
-  const Settings settings = BenchSettings(which);
-  NoPasses passes;
-  StillClock clock;
-  for (int frame = 0; frame < frames; ++frame) RunFrame(*scene, settings, passes, clock);
   return scene;
 }
 

@@ -97,7 +97,7 @@ class TriangleFiller {
       vRhw_[i] = v_[i].v * v_[i].rhw;
     }
     // Handing rows out costs about as much as a few hundred pixels.
-    constexpr std::int64_t kPixelsWorthSharing = 4096;
+    constexpr std::int64_t kPixelsWorthSharing = 1024;
     if (team != nullptr && (maxX - minX + 1) * (maxY - minY + 1) >= kPixelsWorthSharing) {
       team->ForRows(minY, maxY, [](void* filler, std::int64_t y) { static_cast<TriangleFiller*>(filler)->FillRow(y); },
                     this);
