@@ -288,32 +288,34 @@ fi
 panel_window() { windows_named "Yuzo_pak's - GlimmerDash Version 0.0.1"; }
 click_panel() { xdotool mousemove --window "$(panel_window)" "$1" "$2" click 1; sleep 0.3; }
 
-# What: the action; then the expected exit code and settings (none: no file).
+# What: the action; then the expected exit code and settings (none: no file);
+# the switch, /c unless given.
 panel_case() {
   local what=$1 action=$2 expected_code=$3 expected_settings=$4
+  local switch=${5-/c}
   rm -rf "$work/run"
-  start_saver /c
+  start_saver $switch
   if ! wait_until 'panel_window' 10; then
-    fail "/c $what: no panel window"
+    fail "panel, $what: no panel window"
     stop_saver
     return
   fi
   sleep 0.5
   eval "$action"
   await_exit 5
-  [ "$code" = "$expected_code" ] && pass "/c $what: exit code $code" || fail "/c $what: exit code $code, not $expected_code"
+  [ "$code" = "$expected_code" ] && pass "panel, $what: exit code $code" || fail "panel, $what: exit code $code, not $expected_code"
   if [ "$expected_settings" = none ]; then
-    [ -e "$work/run/Y-GD.ini" ] && fail "/c $what: wrote Y-GD.ini" || pass "/c $what: wrote nothing"
+    [ -e "$work/run/Y-GD.ini" ] && fail "panel, $what: wrote Y-GD.ini" || pass "panel, $what: wrote nothing"
   elif cmp -s <(settings_file $expected_settings) "$work/run/Y-GD.ini"; then
-    pass "/c $what: Y-GD.ini holds $expected_settings"
+    pass "panel, $what: Y-GD.ini holds $expected_settings"
   else
-    fail "/c $what: Y-GD.ini is not as designed:"
+    fail "panel, $what: Y-GD.ini is not as designed:"
     cat -A "$work/run/Y-GD.ini" 2>&1 | sed 's/^/    /'
   fi
 }
 
 # SET and Cancel end the panel with the press's key-state word: 1 for a plain left click.
-panel_case "SET" 'click_panel 100 120' 1 "0 30 0"
+panel_case "/c, SET" 'click_panel 100 120' 1 "0 30 0"
 panel_case "right end cap, SET" 'click_panel 245 72; click_panel 100 120' 1 "0 31 0"
 panel_case "DrawMode slider, FrameRate left end cap, SET" \
   'click_panel 200 52; click_panel 103 92; click_panel 100 120' 1 "1 30 1"
@@ -321,6 +323,10 @@ panel_case "Cancel" 'click_panel 200 52; click_panel 230 120' 1 none
 panel_case "Enter" 'xdotool key Return' 1 none
 panel_case "Esc" 'xdotool key Escape' 2 none
 panel_case "close box" '"$helper" close "$(panel_window)"' 2 none
+panel_case "no switch, SET" 'click_panel 100 120' 1 "0 30 0" ""
+start_parent 300 200
+panel_case "/c:<window>, right end cap, SET" 'click_panel 245 72; click_panel 100 120' 1 "0 31 0" "/c:$parent_id"
+kill "$parent_pid"
 
 # --- exit codes --------------------------------------------------------------
 
@@ -330,6 +336,8 @@ for switch in /x /1 "/p 0" "/a 500"; do
   code=$(cd "$work" && DISPLAY= timeout 10 "$saver" $switch >/dev/null 2>&1; echo $?)
   [ "$code" = 255 ] && pass "$switch without a display: exit code 255" || fail "$switch without a display: $code"
 done
+code=$(cd "$work" && timeout 10 "$saver" /p 4000000000 >/dev/null 2>&1; echo $?)
+[ "$code" = 255 ] && pass "/p with no such window: exit code 255" || fail "/p with no such window: exit code $code"
 for switch in /s "/c" "--root"; do
   message=$(cd "$work" && DISPLAY= timeout 10 "$saver" $switch 2>&1 >/dev/null)
   code=$?
