@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "headless_saver.h"
@@ -35,26 +37,39 @@ struct AllocationCase {
   int frames;
 };
 
-TEST(FrameAllocations, NoneWhileFramesRun) {
-  const AllocationCase cases[] = {
-      {400, 400, RasterPath::Fast, 0, 2, 140},  // the whole opening (three steps a frame), full-screen blit
-      {400, 400, RasterPath::Fast, 1, 0, 60},
-      {320, 240, RasterPath::Fast, 0, 0, 100},  // the preview's GDI copy
-      {160, 120, RasterPath::Reference, 1, 0, 100},
-  };
-  for (const AllocationCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " style " + std::to_string(c.drawMode) +
-                 (c.path == RasterPath::Fast ? " fast" : " reference"));
-    HeadlessSaver saver(c.width, c.height, c.path, ValidatedSettings(c.drawMode, 5, c.frameRate));
-    ASSERT_TRUE(saver.Started());
-    const long before = allocations.load();
-    for (int frame = 0; frame < c.frames; ++frame) saver.RunOneFrame();
-    EXPECT_EQ(allocations.load() - before, 0);
-  }
+std::string Describe(const AllocationCase& c) {
+  return std::to_string(c.width) + "x" + std::to_string(c.height) + " style " + std::to_string(c.drawMode) +
+         (c.path == RasterPath::Fast ? " fast" : " reference");
+}
+void PrintTo(const AllocationCase& c, std::ostream* out) { *out << Describe(c); }
+
+class FrameAllocations : public testing::TestWithParam<AllocationCase> {};
+
+TEST_P(FrameAllocations, NoneWhileFramesRun) {
+  const AllocationCase& c = GetParam();
+  HeadlessSaver saver(c.width, c.height, c.path, ValidatedSettings(c.drawMode, 5, c.frameRate));
+  ASSERT_TRUE(saver.Started());
+  const long before = allocations.load();
+  for (int frame = 0; frame < c.frames; ++frame) saver.RunOneFrame();
+  EXPECT_EQ(allocations.load() - before, 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FrameAllocations,
+    testing::Values(AllocationCase{400, 400, RasterPath::Fast, 0, 2, 140},  // the whole opening, full-screen blit
+                    AllocationCase{400, 400, RasterPath::Fast, 1, 0, 60},
+                    AllocationCase{320, 240, RasterPath::Fast, 0, 0, 100},  // the preview's GDI copy
+                    AllocationCase{160, 120, RasterPath::Reference, 1, 0, 100}),
+    [](const testing::TestParamInfo<AllocationCase>& run) {
+      std::string name = Describe(run.param);
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
 // The count itself works: a test that cannot see allocations proves nothing.
-TEST(FrameAllocations, TheCounterSeesAnAllocation) {
+TEST(AllocationCounter, SeesAnAllocation) {
   const long before = allocations.load();
   auto* probe = new std::string(100, 'x');
   EXPECT_GT(allocations.load() - before, 0);
