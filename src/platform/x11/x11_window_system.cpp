@@ -180,7 +180,10 @@ PixelSurface* X11WindowSystem::SurfaceOf(WindowHandle window) {
     return &screen_;
   }
   WindowState* state = Find(window);
-  return state ? &state->surface : nullptr;
+  if (!state) return nullptr;
+  // Made on first use: a full-screen saver never draws into its own.
+  if (state->surface.pixels.empty()) state->surface = PixelSurface(state->createdWidth, state->createdHeight);
+  return &state->surface;
 }
 
 void X11WindowSystem::SurfaceChanged(WindowHandle window) {
@@ -329,7 +332,8 @@ WindowHandle X11WindowSystem::CreateWindowEx(const WindowCreation& creation) {
     frame->classStyle = windowClass.style;
     frame->procedure = windowClass.procedure;
     frame->parent = creation.parent;
-    frame->surface = PixelSurface(frame->width, frame->height);
+    frame->createdWidth = frame->width;
+    frame->createdHeight = frame->height;
   } else {
     const bool fullScreen = !child && (creation.extendedStyle & msg::kWsExTopmost) != 0;
     XSetWindowAttributes attributes{};
@@ -355,7 +359,8 @@ WindowHandle X11WindowSystem::CreateWindowEx(const WindowCreation& creation) {
     state.fullScreen = fullScreen;
     state.width = creation.width;
     state.height = creation.height;
-    state.surface = PixelSurface(std::max(creation.width, 0), std::max(creation.height, 0));
+    state.createdWidth = std::max(creation.width, 0);
+    state.createdHeight = std::max(creation.height, 0);
     windows_.emplace(window, std::move(state));
   }
 
@@ -637,7 +642,8 @@ std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templa
   state.parent = parent;
   state.width = size.width;
   state.height = size.height;
-  state.surface = PixelSurface(size.width, size.height);
+  state.createdWidth = size.width;
+  state.createdHeight = size.height;
   windows_.emplace(window, std::move(state));
 
   ModalDialog modal{window, std::nullopt};

@@ -120,6 +120,8 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
     WindowHandle parent = kNoWindow;
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::int32_t createdWidth = 0;  // the surface's size: the client area at creation
+    std::int32_t createdHeight = 0;
     PixelSurface surface;
     const PixelSurface* shown = nullptr;  // shown again when the server asks
     bool mapped = false;
