@@ -158,7 +158,7 @@ void SoftDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFo
     return;
   }
   const RasterState state = DrawState();
-  const IndexedTexture* sprites = path_ == RasterPath::Fast && SpriteStateSupported(state)
+  const IndexedTexture* sprites = path_ == RasterPath::Fast && state.texture != nullptr && SpriteStateSupported(state)
                                       ? indexedTextures_[Index(*texture_)].For(*state.texture)
                                       : nullptr;
   PixelSurface& back = *surfaces_[Index(DeviceSurface::BackBuffer)];
