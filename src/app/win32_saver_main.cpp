@@ -14,7 +14,7 @@ namespace {
 
 // The process's one instance of each part, for its whole life.
 Win32WindowSystem windows;
-Win32Clock clock;
+Win32Clock systemClock;
 Win32Canvas canvas;
 Win32GraphicsDevice graphics;
 Win32SettingsStorage storage;
@@ -24,8 +24,8 @@ Settings settings;
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  RenderSceneDevice device({graphics, windows, canvas}, clock, scene, settings);
+  RenderSceneDevice device({graphics, windows, canvas}, systemClock, scene, settings);
   SettingsPanel panel(settings, storage, windows, canvas);
-  Host host({windows, clock, panel, device, scene, settings, storage});
+  Host host({windows, systemClock, panel, device, scene, settings, storage});
   ExitProcess(static_cast<UINT>(host.HostMain(windows.CommandLine())));
 }
