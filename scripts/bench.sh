@@ -14,4 +14,7 @@ else
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" --target glimmerdash-bench -j"$(nproc)"
 fi
-exec "$build/glimmerdash-bench" --benchmark_repetitions=5 --benchmark_min_time=0.2 "$@"
+# Repetitions of different benchmarks are interleaved, so that a noisy moment
+# does not fall on one side of a ratio only.
+exec "$build/glimmerdash-bench" --benchmark_repetitions=5 --benchmark_min_time=0.2 \
+  --benchmark_enable_random_interleaving=true "$@"

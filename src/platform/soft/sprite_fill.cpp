@@ -169,18 +169,22 @@ class TexelStepper {
   std::int64_t stepQuotient_, stepRemainder_;
 };
 
-std::uint32_t AddedChannel(std::uint32_t texel, std::uint32_t colour, std::uint32_t alpha) {
-  // round(t·c·a / 65025); never a tie, since 65025 is odd.
-  return (2 * texel * colour * alpha + 65025u) / 130050u;
-}
-
-std::uint32_t AddedColour(std::uint32_t texel, std::uint32_t diffuse) {
-  const std::uint32_t alpha = diffuse >> 24;
-  std::uint32_t added = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    added |= AddedChannel(texel >> shift & 0xFF, diffuse >> shift & 0xFF, alpha) << shift;
+// What each palette colour adds under one sprite colour: round(t·c·a / 65025)
+// per channel. t·c·a / 65025 is never within 1/130050 of a half, so the
+// product in doubles (off by far less) rounds the same way.
+void AddedColours(const IndexedTexture& texture, std::uint32_t diffuse, std::uint32_t* added) {
+  const double alpha = static_cast<double>(diffuse >> 24);
+  double scale[3];
+  for (int c = 0; c < 3; ++c) scale[c] = static_cast<double>(diffuse >> (16 - 8 * c) & 0xFF) * alpha / 65025.0;
+  for (std::int32_t i = 0; i < texture.colours; ++i) {
+    const std::uint32_t texel = texture.palette[static_cast<std::size_t>(i)];
+    std::uint32_t sum = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int shift = 16 - 8 * c;
+      sum |= static_cast<std::uint32_t>(static_cast<double>(texel >> shift & 0xFF) * scale[c] + 0.5) << shift;
+    }
+    added[i] = sum;
   }
-  return added;
 }
 
 // Adds per channel with saturation; the unused top byte comes out 0, as the rasteriser stores it.
@@ -291,9 +295,7 @@ bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const Indexed
   const std::int64_t firstX = covered.left, endX = covered.right, firstY = covered.top, endY = covered.bottom;
 
   std::array<std::uint32_t, 256> added;
-  for (std::int32_t i = 0; i < texture.colours; ++i) {
-    added[static_cast<std::size_t>(i)] = AddedColour(texture.palette[static_cast<std::size_t>(i)], topLeft.diffuse);
-  }
+  AddedColours(texture, topLeft.diffuse, added.data());
 
   // Texel columns once for the quad. Where a quotient is whole the
   // rasteriser's arithmetic decides, pixel by pixel: those columns, and whole
