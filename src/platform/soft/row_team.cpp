@@ -6,8 +6,9 @@
 
 namespace {
 
-// About 50 µs of waiting before a helper goes to sleep: fills of one frame
-// follow each other closely, frames are tens of milliseconds apart.
+// A short wait (well under a millisecond) before a helper goes to sleep:
+// fills of one frame follow each other closely, frames are tens of
+// milliseconds apart.
 constexpr int kSpins = 20000;
 
 void Pause() {
