@@ -499,11 +499,11 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
   }
 }
 
-bool X11WindowSystem::WaitForEvents(std::optional<std::uint32_t> timeoutMs) {
+void X11WindowSystem::WaitForEvents(std::optional<std::uint32_t> timeoutMs) {
   XFlush(display_);
-  if (XPending(display_) > 0) return true;
+  if (XPending(display_) > 0) return;
   pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-  return poll(&connection, 1, timeoutMs ? static_cast<int>(*timeoutMs) : -1) > 0;
+  poll(&connection, 1, timeoutMs ? static_cast<int>(*timeoutMs) : -1);
 }
 
 bool X11WindowSystem::GetMessage(Message& message) {

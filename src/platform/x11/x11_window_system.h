@@ -153,7 +153,8 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   std::intptr_t CallDialog(WindowHandle window, WindowState& state, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam);
   void Show(WindowHandle window, PixelSurface& surface);
-  bool WaitForEvents(std::optional<std::uint32_t> timeoutMs);
+  // Until the server sends something or the timeout (none: no limit) has passed.
+  void WaitForEvents(std::optional<std::uint32_t> timeoutMs);
 
   _XDisplay* display_;
   Clock& clock_;

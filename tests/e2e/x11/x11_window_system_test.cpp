@@ -339,6 +339,7 @@ TEST_F(X11WindowSystemTest, SurfacesReachTheScreen) {
       XDestroyImage(image);
     }
   }
+  EXPECT_TRUE(windows->UsesSharedMemory()) << "a local server takes the pictures through shared memory";
 }
 
 // A compositing desktop blends 32-bit windows by their alpha: the picture must arrive opaque.
