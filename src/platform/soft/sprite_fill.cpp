@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 
 #if defined(__SSE2__)
@@ -174,17 +173,15 @@ class TexelStepper {
 // product in doubles (off by far less) rounds the same way.
 void AddedColours(const IndexedTexture& texture, std::uint32_t diffuse, std::uint32_t* added) {
   const double alpha = static_cast<double>(diffuse >> 24);
-  double scale[3];
-  for (int c = 0; c < 3; ++c) scale[c] = static_cast<double>(diffuse >> (16 - 8 * c) & 0xFF) * alpha / 65025.0;
-  for (std::int32_t i = 0; i < texture.colours; ++i) {
-    const std::uint32_t texel = texture.palette[static_cast<std::size_t>(i)];
-    std::uint32_t sum = 0;
-    for (int c = 0; c < 3; ++c) {
-      const int shift = 16 - 8 * c;
-      sum |= static_cast<std::uint32_t>(static_cast<double>(texel >> shift & 0xFF) * scale[c] + 0.5) << shift;
+  const auto count = static_cast<std::size_t>(texture.colours);
+  std::array<std::array<std::uint32_t, 256>, 3> channels;
+  for (std::size_t c = 0; c < 3; ++c) {
+    const double scale = static_cast<double>(diffuse >> (16 - 8 * c) & 0xFF) * alpha / 65025.0;
+    for (std::size_t i = 0; i < count; ++i) {
+      channels[c][i] = static_cast<std::uint32_t>(texture.channels[c][i] * scale + 0.5);
     }
-    added[i] = sum;
   }
+  for (std::size_t i = 0; i < count; ++i) added[i] = channels[0][i] << 16 | channels[1][i] << 8 | channels[2][i];
 }
 
 // Adds per channel with saturation; the unused top byte comes out 0, as the rasteriser stores it.
@@ -208,8 +205,14 @@ void AddTexelRow(std::uint32_t* row, const std::uint8_t* texels, const std::int3
     auto* pixels = reinterpret_cast<__m128i*>(row + i);
     _mm_storeu_si128(pixels, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(pixels), source), colourBytes));
   }
-#endif
+  for (; i < count; ++i) {
+    const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(row[i])),
+                                      _mm_cvtsi32_si128(at(i)));
+    row[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum)) & 0x00FFFFFFu;
+  }
+#else
   for (; i < count; ++i) row[i] = SaturatedSum(row[i], added[texels[columns[i]]]);
+#endif
 }
 
 }  // namespace
@@ -229,7 +232,9 @@ bool IndexTexture(const PixelSurface& texture, IndexedTexture& indexed) {
         indexed.indices.clear();
         return false;
       }
-      indexed.palette[static_cast<std::size_t>(indexed.colours)] = colour;
+      const auto entry = static_cast<std::size_t>(indexed.colours);
+      indexed.palette[entry] = colour;
+      for (std::size_t c = 0; c < 3; ++c) indexed.channels[c][entry] = static_cast<double>(colour >> (16 - 8 * c) & 0xFF);
       found = seen.emplace(colour, static_cast<std::uint8_t>(indexed.colours++)).first;
     }
     indexed.indices[i] = found->second;
