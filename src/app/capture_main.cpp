@@ -10,17 +10,13 @@
 #include <variant>
 #include <vector>
 
-#include "app/appended_settings_storage.h"
 #include "app/capture_bitmap_file.h"
 #include "app/render_arguments.h"
+#include "app/render_run.h"
 #include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_graphics_device.h"
 #include "platform/win32/win32_settings_storage.h"
 #include "platform/win32/win32_window_system.h"
-#include "render/render_scene_device.h"
-#include "settings/settings_file.h"
-#include "sim/frame_driver.h"
-#include "sim/scene.h"
 
 namespace {
 
@@ -33,17 +29,6 @@ constexpr const char* kHelp =
     "window and writes the top left WxH of the back buffer to DIR/frame-NNNNNN.bmp, for\n"
     "every K-th frame and the last. The arguments, the settings, the seed and the\n"
     "simulated clock are those of glimmerdash-render. WxH may not exceed the screen.\n";
-
-// The tick count the scene is seeded with, standing still; the frame times are set by the run.
-class SimulatedClock final : public Clock {
- public:
-  explicit SimulatedClock(std::uint32_t now) : now_(now) {}
-  std::uint32_t TickCount() override { return now_; }
-  void Sleep(std::uint32_t) override {}
-
- private:
-  std::uint32_t now_;
-};
 
 LRESULT CALLBACK HiddenWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
@@ -129,33 +114,19 @@ int main(int argc, char** argv) {
 
   Win32Canvas canvas;
   Win32GraphicsDevice device;
-  SimulatedClock clock(arguments.seed);
-  auto scene = std::make_unique<Scene>();
-  Settings settings;
-  RenderSceneDevice sceneDevice({device, windows, canvas}, clock, *scene, settings);
-
-  // As the saver's window creation: the size, the device, then the settings.
-  scene->sceneWidth = arguments.width;
-  scene->sceneHeight = arguments.height;
-  if (!sceneDevice.Start(handle, *scene)) return Fail("the Direct3D 7 device did not start", 1);
   Win32SettingsStorage file;
-  AppendedSettingsStorage storage(file, arguments.settingLines);
-  LoadSettings(settings, storage);
-  const std::uint32_t frameTime = arguments.frameTimeMs.value_or(FrameIntervalMs(settings));
-
-  for (std::uint32_t frame = 1; frame <= arguments.frames; ++frame) {
-    scene->sceneWindow = handle;
-    RunFrame(*scene, settings, sceneDevice.Passes(), clock);
-    scene->clock.frameTimeMs = frameTime;
-    if (frame % arguments.every == 0 || frame == arguments.frames) {
-      const std::string path = FramePath(directory, frame);
-      if (!WriteBitmapFile(path, arguments.width, arguments.height,
-                           ReadBackBuffer(device, arguments.width, arguments.height))) {
-        return Fail(path + ": cannot write", 1);
-      }
+  const auto writeKeptFrame = [&](std::uint32_t frame, bool kept, std::string& problem) {
+    if (!kept) return true;
+    const std::string path = FramePath(directory, frame);
+    if (WriteBitmapFile(path, arguments.width, arguments.height,
+                        ReadBackBuffer(device, arguments.width, arguments.height))) {
+      return true;
     }
-  }
-  sceneDevice.Stop();
+    problem = path + ": cannot write";
+    return false;
+  };
+  std::string error;
+  const int result = RunRenderedFrames(arguments, {device, windows, canvas}, handle, file, writeKeptFrame, error);
   DestroyWindow(window);
-  return 0;
+  return result == 0 ? 0 : Fail(error, result);
 }

@@ -9,18 +9,14 @@
 #include <system_error>
 #include <variant>
 
-#include "app/appended_settings_storage.h"
 #include "app/panel_picture.h"
 #include "app/render_arguments.h"
+#include "app/render_run.h"
 #include "platform/soft/file_settings_storage.h"
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/png_file.h"
 #include "platform/soft/soft_canvas.h"
 #include "platform/soft/soft_device.h"
-#include "render/render_scene_device.h"
-#include "settings/settings_file.h"
-#include "sim/frame_driver.h"
-#include "sim/scene.h"
 
 namespace {
 
@@ -36,17 +32,6 @@ constexpr const char* kHelp =
     "The scene is seeded with S (default 1) where the saver takes the tick count; the\n"
     "clock is simulated, so every frame after the first took MS milliseconds (default\n"
     "the nominal period, (FrameRate + 1) x 30) for the timing bar.\n";
-
-// The tick count the scene is seeded with, standing still; the frame times are set by the run.
-class SimulatedClock final : public Clock {
- public:
-  explicit SimulatedClock(std::uint32_t now) : now_(now) {}
-  std::uint32_t TickCount() override { return now_; }
-  void Sleep(std::uint32_t) override {}
-
- private:
-  std::uint32_t now_;
-};
 
 int Fail(const std::string& line, int code) {
   std::fprintf(stderr, "glimmerdash-render: %s\n", line.c_str());
@@ -127,30 +112,15 @@ int main(int argc, char** argv) {
   auto windows = std::make_unique<HeadlessWindowSystem>(arguments.width, arguments.height);
   auto canvas = std::make_unique<SoftCanvas>(windows.get());
   SoftDevice device(*canvas, *windows);
-  SimulatedClock clock(arguments.seed);
-  auto scene = std::make_unique<Scene>();
-  Settings settings;
-  RenderSceneDevice sceneDevice({device, *windows, *canvas}, clock, *scene, settings);
-
-  // As the saver's window creation: the size, the device, then the settings.
-  scene->sceneWidth = arguments.width;
-  scene->sceneHeight = arguments.height;
-  if (!sceneDevice.Start(HeadlessWindowSystem::kWindow, *scene)) return Fail("the software device did not start", 1);
   FileSettingsStorage file;
-  AppendedSettingsStorage storage(file, arguments.settingLines);
-  LoadSettings(settings, storage);
-  const std::uint32_t frameTime = arguments.frameTimeMs.value_or(FrameIntervalMs(settings));
-
   Progress progress(arguments.frames);
-  for (std::uint32_t frame = 1; frame <= arguments.frames; ++frame) {
-    scene->sceneWindow = HeadlessWindowSystem::kWindow;
-    RunFrame(*scene, settings, sceneDevice.Passes(), clock);
-    scene->clock.frameTimeMs = frameTime;
-    if (frame % arguments.every == 0 || frame == arguments.frames) {
-      if (!WritePngFile(FramePath(directory, frame), windows->Screen(), error)) return Fail(error, 1);
-    }
+  const auto writeKeptFrame = [&](std::uint32_t frame, bool kept, std::string& failure) {
     progress.Update(frame);
+    return !kept || WritePngFile(FramePath(directory, frame), windows->Screen(), failure);
+  };
+  if (RunRenderedFrames(arguments, {device, *windows, *canvas}, HeadlessWindowSystem::kWindow, file, writeKeptFrame,
+                        error) != 0) {
+    return Fail(error, 1);
   }
-  sceneDevice.Stop();
   return 0;
 }

@@ -20,10 +20,13 @@ float JitteredSpeed(float speed, std::int32_t draw) {
 
 void FreeAllSparks(SparkPool& pool) {
   for (Spark& spark : pool.slots) spark.lift = -1;
+  pool.liveSparks = 0;
 }
 
 std::optional<std::uint32_t> AllocateSpark(SparkPool& pool) {
   pool.cursor = NextSlot(pool.cursor);
+  // A search of a full pool comes back to where it began.
+  if (pool.liveSparks == kSparkSlots) return std::nullopt;
   for (int examined = 0; examined < kSparkSlots; ++examined) {
     if (pool.slots[pool.cursor].lift == -1) return pool.cursor;
     pool.cursor = NextSlot(pool.cursor);
@@ -46,6 +49,7 @@ void ShedSpark(SparkPool& pool, RandomGenerator& random, const Runner& runner) {
   spark.g = ColourByte(runner.g);
   spark.b = ColourByte(runner.b);
   spark.brightness = 255;
+  ++pool.liveSparks;
 }
 
 void StepSparks(SparkPool& pool) {
@@ -58,6 +62,9 @@ void StepSparks(SparkPool& pool) {
     spark.y = static_cast<float>(static_cast<double>(spark.y) + spark.vy);
     spark.z = static_cast<float>(static_cast<double>(spark.z) + spark.vz);
     spark.brightness -= 2;
-    if (spark.brightness <= 0) spark.lift = -1;
+    if (spark.brightness <= 0) {
+      spark.lift = -1;
+      --pool.liveSparks;
+    }
   }
 }

@@ -26,6 +26,8 @@ inline constexpr int kSparkSlots = 4096;
 struct SparkPool {
   std::array<Spark, kSparkSlots> slots{};
   std::uint32_t cursor = 0;  // slot most recently handed out; never reset
+  // Slots in use, so that a full pool is known without searching all of it.
+  std::uint32_t liveSparks = 0;
 };
 
 void FreeAllSparks(SparkPool& pool);

@@ -60,6 +60,10 @@ std::string SceneInvariants::CheckStep(const Scene& scene) {
   if (liveSparks_ != expected) {
     return "live sparks " + std::to_string(liveSparks_) + ", expected " + std::to_string(expected);
   }
+  if (scene.sparks.liveSparks != liveSparks_) {
+    return "pool counts " + std::to_string(scene.sparks.liveSparks) + " live sparks, holds " +
+           std::to_string(liveSparks_);
+  }
   return {};
 }
 

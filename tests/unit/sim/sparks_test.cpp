@@ -14,6 +14,14 @@ std::unique_ptr<SparkPool> FreePool() {
   return pool;
 }
 
+// Every slot in use, as the pool's own count knows it.
+void FillPool(SparkPool& pool, const Spark& spark) {
+  for (Spark& slot : pool.slots) slot = spark;
+  pool.liveSparks = kSparkSlots;
+}
+
+const Spark kLiveSpark{3, 200, 200, 200, 0.0f, 1000.0f, 0.0f, 0.0f, 0.0f, 0.0f, 101};
+
 const Runner kRunner{1, 10.0f, 1000.0f, -20.0f, 0.5f, 1.0f, 0.75f, 100.0f, 0.0f, -60.0f, 255};
 
 TEST(AllocateSpark, HandsOutSlotsInRotationFromSlotOne) {
@@ -27,7 +35,7 @@ TEST(AllocateSpark, HandsOutSlotsInRotationFromSlotOne) {
 
 TEST(AllocateSpark, FullPoolReturnsNoneAndMovesTheCursorOneSlot) {
   auto pool = FreePool();
-  for (Spark& spark : pool->slots) spark.lift = 3;
+  FillPool(*pool, kLiveSpark);
   pool->cursor = 4095;
   EXPECT_FALSE(AllocateSpark(*pool));
   EXPECT_EQ(pool->cursor, 0u);
@@ -37,7 +45,7 @@ TEST(AllocateSpark, FullPoolReturnsNoneAndMovesTheCursorOneSlot) {
 
 TEST(ShedSpark, FullPoolDrawsNothingAndChangesOnlyTheCursor) {
   auto pool = FreePool();
-  for (Spark& spark : pool->slots) spark.lift = 2;
+  FillPool(*pool, kLiveSpark);
   RandomGenerator random;
   ShedSpark(*pool, random, kRunner);
   EXPECT_EQ(random.state, 1u);
@@ -126,7 +134,7 @@ TEST(StepSparks, SlotsFreedInAStepServeRunnersOnlyInTheNextStep) {
   auto pools = std::make_unique<std::pair<RunnerPool, SparkPool>>();
   auto& [runners, sparks] = *pools;
   FreeAllRunners(runners);
-  for (Spark& spark : sparks.slots) spark = Spark{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100};
+  FillPool(sparks, Spark{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100});
   sparks.slots[9].brightness = 2;  // frees in the next StepSparks
   runners.slots[0] = kRunner;
   runners.slots[1] = kRunner;
@@ -136,8 +144,10 @@ TEST(StepSparks, SlotsFreedInAStepServeRunnersOnlyInTheNextStep) {
   EXPECT_EQ(random.state, 1u);
   StepSparks(sparks);
   EXPECT_EQ(sparks.slots[9].lift, -1);
+  EXPECT_EQ(sparks.liveSparks, 4095u);
   StepRunners(runners, sparks, random);  // exactly one free slot: the first runner gets it
   EXPECT_GT(sparks.slots[9].lift, 0);
+  EXPECT_EQ(sparks.liveSparks, 4096u);
   EXPECT_EQ(sparks.slots[9].x, static_cast<float>(10.0 + 2 * 100.0));  // shed by the first runner
   RandomGenerator threeDraws;
   for (int i = 0; i < 3; ++i) NextRandom(threeDraws);
