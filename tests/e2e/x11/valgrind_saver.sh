@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The full-screen saver under valgrind's leak check on a small virtual screen:
-# half a minute of animated frames, then a key press ends it the normal way.
+# 40 s of animated frames (about 240 at valgrind's pace), then a key press
+# ends it the normal way.
 # Any definite or indirect leak, or any memory error, fails the check.
 # usage: valgrind_saver.sh BUILD_DIR   (holding glimmerdash)
 set -uo pipefail
@@ -53,8 +54,8 @@ until xdotool search --name '^Screen Saver$' >/dev/null 2>&1; do
   sleep 0.5
 done
 
-# Frames drawn, not a stalled first one: the screen changes between 20 and 30 s.
-sleep 20
+# Frames drawn, not a stalled first one: the screen changes between 30 and 40 s.
+sleep 30
 import -window root "$work/a.png"
 sleep 10
 import -window root "$work/b.png"
@@ -71,7 +72,7 @@ wait "$saver_pid"
 code=$?
 saver_pid=""
 case $code in
-  0) echo "ok: 30 s of /s under valgrind, ended by a key press: no leak, no memory error" ;;
+  0) echo "ok: 40 s of /s under valgrind, ended by a key press: no leak, no memory error" ;;
   "$findings_code") fail "valgrind found leaks or memory errors" ;;
   *) fail "the saver under valgrind ended with $code" ;;
 esac
