@@ -7,6 +7,7 @@
 #include "platform/soft/soft_device.h"
 #include "platform/clock.h"
 #include "render/render_scene_device.h"
+#include "sim/headless_run.h"
 
 // The headless saver as glimmerdash-render drives it: the software device
 // started on a screen of the given size, its scene replaced by a steady-state
@@ -28,16 +29,10 @@ class SoftRig {
   void RunOneFrame();
 
  private:
-  class StillClock final : public Clock {
-   public:
-    std::uint32_t TickCount() override { return 1; }
-    void Sleep(std::uint32_t) override {}
-  };
-
   HeadlessWindowSystem windows_;
   SoftCanvas canvas_;
   SoftDevice device_;
-  StillClock clock_;
+  StillClock clock_{1};
   std::unique_ptr<Scene> scene_;
   Settings settings_;
   RenderSceneDevice sceneDevice_;

@@ -5,25 +5,11 @@
 
 #include "platform/clock.h"
 #include "sim/frame_driver.h"
+#include "sim/headless_run.h"
 
 namespace {
 
 constexpr std::uint32_t kSeed = 20261222;
-
-class StillClock final : public Clock {
- public:
-  std::uint32_t TickCount() override { return 0; }
-  void Sleep(std::uint32_t) override {}
-};
-
-class NoPasses final : public FramePasses {
- public:
-  void ClearBackBuffer() override {}
-  void DrawFloorAndGlows(int, float) override {}
-  void DrawSparks(float) override {}
-  void DrawOpeningOverlay() override {}
-  void PresentFrame() override {}
-};
 
 }  // namespace
 

@@ -6,26 +6,12 @@
 #include "render/render_scene_device.h"
 #include "settings/settings_file.h"
 #include "sim/frame_driver.h"
+#include "sim/headless_run.h"
 #include "sim/scene.h"
-
-namespace {
-
-// Stands still at the seed, so the scene is seeded with it; the run sets the frame times itself.
-class SimulatedClock final : public Clock {
- public:
-  explicit SimulatedClock(std::uint32_t now) : now_(now) {}
-  std::uint32_t TickCount() override { return now_; }
-  void Sleep(std::uint32_t) override {}
-
- private:
-  std::uint32_t now_;
-};
-
-}  // namespace
 
 int RunRenderedFrames(const RenderArguments& arguments, RenderPlatform platform, WindowHandle window,
                       SettingsStorage& file, const AfterFrame& afterFrame, std::string& error) {
-  SimulatedClock clock(arguments.seed);
+  StillClock clock(arguments.seed);  // the scene is seeded with the tick count
   auto scene = std::make_unique<Scene>();
   Settings settings;
   RenderSceneDevice sceneDevice(platform, clock, *scene, settings);

@@ -4,6 +4,7 @@
 
 #include "app/trace_arguments.h"
 #include "sim/frame_driver.h"
+#include "sim/headless_run.h"
 #include "sim/scene.h"
 
 namespace {
@@ -17,21 +18,6 @@ constexpr const char* kHelp =
     "the settings file's are. The generator is seeded with S (default 1) where the\n"
     "saver would use the tick count. No texture is made, so the generator is not\n"
     "advanced by the noise texture before the seed.\n";
-
-class NoPasses final : public FramePasses {
- public:
-  void ClearBackBuffer() override {}
-  void DrawFloorAndGlows(int, float) override {}
-  void DrawSparks(float) override {}
-  void DrawOpeningOverlay() override {}
-  void PresentFrame() override {}
-};
-
-class StoppedClock final : public Clock {
- public:
-  std::uint32_t TickCount() override { return 0; }
-  void Sleep(std::uint32_t) override {}
-};
 
 double RunnerSum(const RunnerPool& pool) {
   double sum = 0.0;
@@ -77,7 +63,7 @@ int main(int argc, char** argv) {
   auto scene = std::make_unique<Scene>();
   ResetScene(*scene, arguments->seed);
   NoPasses passes;
-  StoppedClock clock;
+  StillClock clock;
   for (std::uint32_t frame = 1; frame <= arguments->frames; ++frame) {
     RunFrame(*scene, arguments->settings, passes, clock);
     int sparks = 0;

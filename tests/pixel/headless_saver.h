@@ -7,21 +7,7 @@
 #include "platform/soft/soft_device.h"
 #include "render/render_scene_device.h"
 #include "sim/frame_driver.h"
-
-class StillClock final : public Clock {
- public:
-  std::uint32_t TickCount() override { return 77; }
-  void Sleep(std::uint32_t) override {}
-};
-
-class NoPasses final : public FramePasses {
- public:
-  void ClearBackBuffer() override {}
-  void DrawFloorAndGlows(int, float) override {}
-  void DrawSparks(float) override {}
-  void DrawOpeningOverlay() override {}
-  void PresentFrame() override {}
-};
+#include "sim/headless_run.h"
 
 // The headless saver, as glimmerdash-render runs it, on one raster path.
 class HeadlessSaver {
@@ -59,7 +45,7 @@ class HeadlessSaver {
   HeadlessWindowSystem windows_;
   SoftCanvas canvas_;
   SoftDevice device_;
-  StillClock clock_;
+  StillClock clock_{77};
   std::unique_ptr<Scene> scene_;
   Settings settings_;
   RenderSceneDevice sceneDevice_;
