@@ -1,16 +1,4 @@
 # Cross build for Windows (x86_64) with Debian's MinGW-w64 (win32 threads).
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(GLIMMERDASH_MINGW_TRIPLE x86_64-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${GLIMMERDASH_MINGW_TRIPLE}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${GLIMMERDASH_MINGW_TRIPLE}-g++-win32)
-set(CMAKE_RC_COMPILER ${GLIMMERDASH_MINGW_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${GLIMMERDASH_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# No MinGW runtime DLL beside the program: everything is linked in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
