@@ -5,7 +5,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-"$top/scripts/install-deps.sh"
+"$top/scripts/install-deps.sh" run test
 build=${BENCH_BUILD_DIR:-}
 if [ -z "$build" ]; then
   "$top/scripts/build.sh"

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing.
+# Installs the Debian packages of the named lists that are missing:
+#   scripts/install-deps.sh run        scripts/packages-run.txt: building and running the saver
+#   scripts/install-deps.sh run test   and scripts/packages-test.txt: the tests and benchmarks
 # Idempotent: with everything present it does nothing and needs no network.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed 's/\s*#.*//' | grep -v '^\s*$')
+[ $# -gt 0 ] || { echo "usage: $0 run|test..." >&2; exit 2; }
+wanted=()
+for list in "$@"; do
+  [ -f "$here/packages-$list.txt" ] || { echo "no package list $here/packages-$list.txt" >&2; exit 2; }
+  mapfile -t -O ${#wanted[@]} wanted < <(grep -v '^\s*#' "$here/packages-$list.txt" | sed 's/\s*#.*//' |
+    grep -v '^\s*$')
+done
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

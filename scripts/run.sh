@@ -2,7 +2,7 @@
 # Runs the saver; without a display to run it on, renders a short clip of it as PNG frames.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/install-deps.sh"
+"$top/scripts/install-deps.sh" run
 "$top/scripts/build.sh" >/dev/null
 
 # A display: the saver full screen, ended by a key, a click or another window taking the focus.
