@@ -1,7 +1,7 @@
 // glimmerdash-capture: the saver's frames drawn by the real DirectDraw 7 /
 // Direct3D 7 device, with the clock and seed of glimmerdash-render, so that
 // the two pictures can be compared.
-#include <windows.h>
+#include "platform/win32/win32_api.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // GlimmerDash.scr: the screen saver on Win32, DirectDraw 7 and Direct3D 7.
-#include <windows.h>
+#include "platform/win32/win32_api.h"
 
 #include "host/host.h"
 #include "platform/win32/win32_canvas.h"

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/no_windows_macros.h"
 #include "platform/window_handle.h"
 
 // The GDI subset that draws the textures and the settings panel, with GDI's

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/no_windows_macros.h"
 #include "platform/window_handle.h"
 
 // What the host, the frame driver and the settings panel ask of a window

@@ -1,6 +1,6 @@
 #include "platform/win32/wide_text.h"
 
-#include <windows.h>
+#include "platform/win32/win32_api.h"
 
 std::wstring WideFromUtf8(std::string_view text) {
   if (text.empty()) return {};

@@ -1,6 +1,6 @@
 #include "platform/win32/win32_clock.h"
 
-#include <windows.h>
+#include "platform/win32/win32_api.h"
 
 std::uint32_t Win32Clock::TickCount() { return GetTickCount(); }
 
