@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "app/appended_settings_storage.h"
 #include "app/linux_main_arguments.h"
+#include "app/linux_usage.h"
 #include "host/host.h"
 #include "platform/soft/file_settings_storage.h"
 #include "platform/soft/headless_window_system.h"
@@ -22,11 +24,6 @@
 #include "sim/scene.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: glimmerdash [/s | /p <window> | /c[:<window>]]\n"
-    "       glimmerdash [--root | --window-id <window> | --window] [--fps]\n"
-    "                   [--draw-mode D] [--start-time T] [--frame-rate F]\n";
 
 // The size of the window a hack opens when xscreensaver gives it none.
 constexpr std::int32_t kNewWindowWidth = 800;
@@ -117,10 +114,14 @@ int main(int argc, char** argv) {
   auto parsed = ParseLinuxArguments(argc, argv);
   if (const std::string* error = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "glimmerdash: %s\n", error->c_str());
-    std::fputs(kUsage, stderr);
+    std::fwrite(LinuxUsageHint().data(), 1, LinuxUsageHint().size(), stderr);
     return 1;
   }
   const LinuxArguments& arguments = std::get<LinuxArguments>(parsed);
+  if (arguments.request != LinuxRequest::Run) {
+    const std::string_view text = arguments.request == LinuxRequest::PrintUsage ? LinuxUsage() : LinuxVersion();
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
+  }
   FileSettingsStorage file;
   MonotonicClock clock;
 

@@ -58,6 +58,14 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
       if (i + 1 >= argc) return std::nullopt;
       return std::string_view(argv[++i]);
     };
+    if (name == "help" || name == "h") {
+      result.request = LinuxRequest::PrintUsage;
+      return result;
+    }
+    if (name == "version") {
+      result.request = LinuxRequest::PrintVersion;
+      return result;
+    }
     if (name == "root") {
       xscreensaver = true;
       run.target = XScreensaverTarget::Root;

@@ -17,16 +17,21 @@ struct XScreensaverRun {
   std::string settingLines;
 };
 
+// What is asked for before any mode: the usage text or the version.
+enum class LinuxRequest : std::uint8_t { Run, PrintUsage, PrintVersion };
+
 // The program's arguments: xscreensaver's conventions when any of them is
 // given, else the switch text, the arguments joined by spaces.
 struct LinuxArguments {
+  LinuxRequest request = LinuxRequest::Run;
   std::optional<XScreensaverRun> xscreensaver;
   std::string switchText;
   std::string commandLine;  // the program's name, quoted, then the switch text
 };
 
 // Options are spelled with one dash or two; a value follows as the next
-// argument. An error is one line that names what is wrong.
+// argument. "help" (or "h") and "version" end the reading where they stand:
+// nothing after them is looked at. An error is one line that names what is wrong.
 std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const char* const* argv);
 
 // A window id in decimal or in hexadecimal after "0x", as X programs print them.

@@ -82,6 +82,35 @@ TEST(LinuxArguments, SettingOptionsBecomeSettingsFileLinesInTheirOrder) {
   EXPECT_EQ(parsed.xscreensaver->settingLines, "StartTime=45\nDrawMode=1\nFrameRate=-2\n");
 }
 
+// Read before the switches, wherever they stand; what follows them is not looked at.
+TEST(LinuxArguments, HelpAndVersionComeBeforeEverythingAfterThem) {
+  struct Case {
+    std::vector<const char*> arguments;
+    LinuxRequest request;
+  };
+  const Case cases[] = {
+      {{"--help"}, LinuxRequest::PrintUsage},
+      {{"-help"}, LinuxRequest::PrintUsage},
+      {{"-h"}, LinuxRequest::PrintUsage},
+      {{"--h"}, LinuxRequest::PrintUsage},
+      {{"--version"}, LinuxRequest::PrintVersion},
+      {{"-version"}, LinuxRequest::PrintVersion},
+      {{"/s", "--help"}, LinuxRequest::PrintUsage},
+      {{"--root", "--fps", "--version"}, LinuxRequest::PrintVersion},
+      {{"--help", "--window-id"}, LinuxRequest::PrintUsage},
+      {{"--version", "--help"}, LinuxRequest::PrintVersion},
+      {{"--root", "/s", "-h"}, LinuxRequest::PrintUsage},
+      {{"/s"}, LinuxRequest::Run},
+      {{"/h"}, LinuxRequest::Run},
+      {{"-v"}, LinuxRequest::Run},
+      {{"--helpme"}, LinuxRequest::Run},
+  };
+  for (const auto& c : cases) {
+    const auto result = Parse(c.arguments);
+    EXPECT_EQ(Parsed(result).request, c.request) << c.arguments.back();
+  }
+}
+
 TEST(LinuxArguments, MistakesAreReportedInOneLine) {
   struct Case {
     std::vector<const char*> arguments;
@@ -95,6 +124,7 @@ TEST(LinuxArguments, MistakesAreReportedInOneLine) {
       {{"--start-time"}, "--start-time needs a number"},
       {{"--draw-mode", "one"}, "\"one\" is no number for --draw-mode"},
       {{"--root", "/s"}, "\"/s\" cannot be combined with xscreensaver's options"},
+      {{"--window-id", "--help"}, "\"--help\" is no window id (decimal or 0x hex)"},
   };
   for (const auto& c : cases) {
     const auto result = Parse(c.arguments);
