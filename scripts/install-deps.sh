@@ -2,10 +2,11 @@
 # Installs the Debian packages of the named lists that are missing:
 #   scripts/install-deps.sh run        scripts/packages-run.txt: building and running the saver
 #   scripts/install-deps.sh run test   and scripts/packages-test.txt: the tests and benchmarks
+#   scripts/install-deps.sh run package  and scripts/packages-package.txt: the Debian package
 # Idempotent: with everything present it does nothing and needs no network.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -gt 0 ] || { echo "usage: $0 run|test..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 run|test|package..." >&2; exit 2; }
 wanted=()
 for list in "$@"; do
   [ -f "$here/packages-$list.txt" ] || { echo "no package list $here/packages-$list.txt" >&2; exit 2; }

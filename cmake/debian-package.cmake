@@ -1,0 +1,49 @@
+# The Debian package of the Linux saver, made by CPack from the install rules
+# under /usr: `cpack -G DEB` in a build tree (scripts/package.sh).
+# Its Depends come from dpkg-shlibdeps, the version from the project and its
+# changelog, which must name that version.
+
+include(GNUInstallDirs)
+set(GLIMMERDASH_PACKAGE_MAINTAINER "GlimmerDash developers <developers@glimmerdash.invalid>")
+
+file(STRINGS "${CMAKE_SOURCE_DIR}/resources/debian/changelog" changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^glimmerdash \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "resources/debian/changelog begins with \"${changelog_top}\": "
+                      "its first entry must be for version ${PROJECT_VERSION}")
+endif()
+
+find_program(GZIP_PROGRAM gzip REQUIRED)
+# Debian's documentation folder is named after the package.
+set(package_docdir "${CMAKE_INSTALL_DATADIR}/doc/glimmerdash")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/changelog.gz"
+  COMMAND "${GZIP_PROGRAM}" -9nc "${CMAKE_SOURCE_DIR}/resources/debian/changelog" > "${CMAKE_BINARY_DIR}/changelog.gz"
+  DEPENDS "${CMAKE_SOURCE_DIR}/resources/debian/changelog"
+  VERBATIM)
+add_custom_target(glimmerdash-changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/changelog.gz")
+install(FILES "${CMAKE_SOURCE_DIR}/resources/debian/copyright" "${CMAKE_BINARY_DIR}/changelog.gz"
+        DESTINATION "${package_docdir}")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME glimmerdash)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "coloured lights racing over a dark floor, a screen saver")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Up to 64 coloured lights race across a dark floor, each shedding sparks
+that drift, rise and fade; the floor is lit by them and mirrors them, and
+the camera circles the scene.
+.
+It is an xscreensaver hack with its settings description, and also runs as
+a screen saver of its own with a settings panel (glimmerdash /c).")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLIMMERDASH_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Games, as Debian files programs in /usr/games with manual pages in section 6.
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Not libraries, so dpkg-shlibdeps cannot find them: the faces the text is drawn in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

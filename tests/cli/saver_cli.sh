@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The Linux saver's texts: --help and --version, the two lines after a mistake
+# in an option, and the manual page: clean under groff's and mandoc's checks and
+# naming every option that --help names.
+# usage: saver_cli.sh GLIMMERDASH MANUAL_PAGE
+set -u
+saver=$1
+page=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+# No display: nothing here may need one, and a mode that did would end with one line and 1.
+export DISPLAY=
+
+usage=$("$saver" --help 2>err)
+code=$?
+[ "$code" = 0 ] || fail "--help exited $code"
+[ -s err ] && fail "--help wrote on stderr: $(cat err)"
+[[ "$usage" == "usage: glimmerdash "* ]] || fail "--help does not begin with the usage line: ${usage%%$'\n'*}"
+for spelling in -h -help --h "/s --help" "--root --fps -h" "--help --window-id"; do
+  # shellcheck disable=SC2086
+  out=$("$saver" $spelling 2>/dev/null)
+  code=$?
+  [ "$code" = 0 ] && [ "$out" = "$usage" ] || fail "'$spelling' exited $code or printed another text"
+done
+"$saver" --help >/dev/full 2>/dev/null && fail "--help into a full disk ended with 0"
+
+version=$("$saver" --version 2>err)
+code=$?
+[ "$code" = 0 ] && [ ! -s err ] || fail "--version exited $code, stderr: $(cat err)"
+[[ "$version" =~ ^glimmerdash\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed \"$version\""
+grep -q "^\.TH GLIMMERDASH 6 [^ ]* \"GlimmerDash ${version#glimmerdash }\"" "$page" ||
+  fail "the manual page's title line does not name version ${version#glimmerdash }"
+
+# A mistake in an option: its line, then the hint; nothing on stdout; exit code 1.
+hint='Try "glimmerdash --help" for the options.'
+while IFS='|' read -r arguments first; do
+  # shellcheck disable=SC2086
+  out=$("$saver" $arguments 2>err)
+  code=$?
+  expected=$(printf 'glimmerdash: %s\n%s' "$first" "$hint")
+  [ "$code" = 1 ] && [ -z "$out" ] && [ "$(cat err)" = "$expected" ] ||
+    fail "'$arguments': exit code $code, stderr: $(cat err)"
+done <<'CASES'
+--window-id|--window-id needs a window id
+-window-id 0|"0" is no window id (decimal or 0x hex)
+--window-id 0x|"0x" is no window id (decimal or 0x hex)
+--root --start-time|--start-time needs a number
+--draw-mode one|"one" is no number for --draw-mode
+--root /s|"/s" cannot be combined with xscreensaver's options
+CASES
+
+# The manual page: no warning from groff (all warnings on), mandoc's lint or man itself.
+groff -ww -man -Tutf8 -z "$page" 2>err || fail "groff failed"
+[ -s err ] && fail "groff warns: $(cat err)"
+mandoc -T lint -W all "$page" >err 2>&1 || fail "mandoc lint: $(cat err)"
+[ -s err ] && fail "mandoc lint: $(cat err)"
+MANWIDTH=80 man --warnings -l "$page" >rendered 2>err || fail "man -l failed: $(cat err)"
+[ -s err ] && fail "man -l warns: $(cat err)"
+
+# Every option and switch of --help has its entry in the manual page, which names no other option.
+options() { grep -oE -- '(^|[^a-z-])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | grep -E -- '^--|^-h$' | sort -u; }
+printf '%s\n' "$usage" | options >help_options
+options <rendered >page_options
+unknown=$(comm -13 help_options page_options)
+[ -z "$unknown" ] || fail "the manual page names options that --help does not: $unknown"
+entries=$(printf '%s\n' "$usage" | grep -oE '^  /[a-z]' | tr -d ' '; cat help_options)
+for entry in $entries; do
+  grep -qE -- "^       ([-/][a-z:-]+, )?$entry( |,|$)" rendered || fail "the manual page has no entry for $entry"
+done
+
+[ $failures -eq 0 ] && echo "saver_cli: all checks passed"
+exit $((failures > 0))
