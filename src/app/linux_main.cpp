@@ -11,6 +11,7 @@
 #include "app/linux_main_arguments.h"
 #include "app/linux_usage.h"
 #include "host/host.h"
+#include "platform/posix/absent_windows_services.h"
 #include "platform/soft/file_settings_storage.h"
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/soft_canvas.h"
@@ -58,8 +59,9 @@ struct Saver {
         scene(std::make_unique<Scene>()),
         sceneDevice({device, windows, canvas}, clock, *scene, settings),
         panel(settings, settingsStorage, windows, canvas),
-        host({windows, clock, panel, sceneDevice, *scene, settings, settingsStorage}) {}
+        host({windows, services, clock, panel, sceneDevice, *scene, settings, settingsStorage}) {}
 
+  AbsentWindowsServices services;
   SoftCanvas canvas;
   SoftDevice device;
   std::unique_ptr<Scene> scene;

@@ -7,6 +7,7 @@
 #include "platform/win32/win32_graphics_device.h"
 #include "platform/win32/win32_settings_storage.h"
 #include "platform/win32/win32_window_system.h"
+#include "platform/win32/win32_windows_services.h"
 #include "render/render_scene_device.h"
 #include "settings/settings_panel.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 // The process's one instance of each part, for its whole life.
 Win32WindowSystem windows;
+Win32WindowsServices services;
 Win32Clock systemClock;
 Win32Canvas canvas;
 Win32GraphicsDevice graphics;
@@ -26,6 +28,6 @@ Settings settings;
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RenderSceneDevice device({graphics, windows, canvas}, systemClock, scene, settings);
   SettingsPanel panel(settings, storage, windows, canvas);
-  Host host({windows, systemClock, panel, device, scene, settings, storage});
+  Host host({windows, services, systemClock, panel, device, scene, settings, storage});
   ExitProcess(static_cast<UINT>(host.HostMain(windows.CommandLine())));
 }

@@ -2,8 +2,8 @@
 
 #include "platform/messages.h"
 
-DefaultSaverProc::DefaultSaverProc(SaverHost& host, WindowSystem& windows, Clock& clock)
-    : host_(host), windows_(windows), clock_(clock) {}
+DefaultSaverProc::DefaultSaverProc(SaverHost& host, WindowSystem& windows, WindowsServices& services, Clock& clock)
+    : host_(host), windows_(windows), services_(services), clock_(clock) {}
 
 void DefaultSaverProc::PostCloseRequest(WindowHandle window) { windows_.PostMessage(window, msg::kClose, 0, 0); }
 
@@ -18,7 +18,7 @@ std::intptr_t DefaultSaverProc::HandleMessage(WindowHandle window, std::uint32_t
   if (message == msg::kApp) {
     if (host_.onWindows9x != 1) return Finish(window, message, wParam, lParam);
     if (host_.verifyPasswordFn == 0) return 1;
-    return windows_.CallVerifyScreenSavePwd(host_.verifyPasswordFn, window);
+    return services_.CallVerifyScreenSavePwd(host_.verifyPasswordFn, window);
   }
   // The password dialog is open: input must not pile up close requests.
   if (host_.verifyingPassword == 1) return Finish(window, message, wParam, lParam);

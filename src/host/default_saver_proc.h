@@ -4,6 +4,7 @@
 #include "host/saver_host.h"
 #include "platform/clock.h"
 #include "platform/window_system.h"
+#include "platform/windows_services.h"
 
 // The last procedure of the saver window's chain: the rules that turn input
 // and system messages into close requests, the password check of a close
@@ -12,7 +13,7 @@ class DefaultSaverProc : public WindowProcedure {
  public:
   static constexpr std::uint32_t kCloseDebounceMs = 200;
 
-  DefaultSaverProc(SaverHost& host, WindowSystem& windows, Clock& clock);
+  DefaultSaverProc(SaverHost& host, WindowSystem& windows, WindowsServices& services, Clock& clock);
 
   std::intptr_t HandleMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;
@@ -26,5 +27,6 @@ class DefaultSaverProc : public WindowProcedure {
 
   SaverHost& host_;
   WindowSystem& windows_;
+  WindowsServices& services_;
   Clock& clock_;
 };

@@ -8,10 +8,12 @@
 #include "host/scene_window.h"
 #include "platform/clock.h"
 #include "platform/window_system.h"
+#include "platform/windows_services.h"
 
 // Everything the host works with; the program's entry point composes it.
 struct HostParts {
   WindowSystem& windows;
+  WindowsServices& services;
   Clock& clock;
   DialogProcedure& panel;  // the settings panel's dialog procedure
   SceneDevice& device;

@@ -34,10 +34,10 @@ std::intptr_t Host::ShowSettingsPanel(WindowHandle parent) {
 }
 
 void Host::ChangeSaverPassword(WindowHandle parent) {
-  WindowSystem& windows = parts_.windows;
-  const ModuleHandle library = windows.LoadLibrary("MPR.DLL");
+  WindowsServices& services = parts_.services;
+  const ModuleHandle library = services.LoadLibrary("MPR.DLL");
   if (library == 0) return;
-  const ProcAddress change = windows.GetProcAddress(library, "PwdChangePasswordA");
-  if (change != 0) windows.CallPwdChangePassword(change, "SCRSAVE", parent);
-  windows.FreeLibrary(library);
+  const ProcAddress change = services.GetProcAddress(library, "PwdChangePasswordA");
+  if (change != 0) services.CallPwdChangePassword(change, "SCRSAVE", parent);
+  services.FreeLibrary(library);
 }

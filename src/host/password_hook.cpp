@@ -3,40 +3,40 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/window_system.h"
+#include "platform/windows_services.h"
 
-void SetSaverRunning(const SaverHost& host, WindowSystem& windows, bool on) {
-  if (host.onWindows9x == 1) windows.SetScreenSaverRunning(on);
+void SetSaverRunning(const SaverHost& host, WindowsServices& services, bool on) {
+  if (host.onWindows9x == 1) services.SetScreenSaverRunning(on);
 }
 
-void LoadPasswordHook(SaverHost& host, WindowSystem& windows) {
+void LoadPasswordHook(SaverHost& host, WindowsServices& services) {
   if (host.onWindows9x == 0) return;
   RegistryKey key = 0;
-  if (windows.RegOpenKey("Control Panel\\Desktop", key) != 0) return;
+  if (services.RegOpenKey("Control Panel\\Desktop", key) != 0) return;
   // Zeroed, so that a value shorter than 4 bytes reads the same every time.
   std::array<std::uint8_t, 4> value{};
   std::uint32_t size = value.size();
-  const bool read = windows.RegQueryValue(key, "ScreenSaveUsePassword", value.data(), size) == 0;
+  const bool read = services.RegQueryValue(key, "ScreenSaveUsePassword", value.data(), size) == 0;
   if (read && std::any_of(value.begin(), value.end(), [](std::uint8_t byte) { return byte != 0; })) {
-    host.passwordModule = windows.LoadLibrary("PASSWORD.CPL");
+    host.passwordModule = services.LoadLibrary("PASSWORD.CPL");
     if (host.passwordModule != 0) {
-      host.verifyPasswordFn = windows.GetProcAddress(host.passwordModule, "VerifyScreenSavePwd");
+      host.verifyPasswordFn = services.GetProcAddress(host.passwordModule, "VerifyScreenSavePwd");
       if (host.verifyPasswordFn != 0) {
-        SetSaverRunning(host, windows, true);
+        SetSaverRunning(host, services, true);
       } else {
-        UnloadPasswordHook(host, windows);
+        UnloadPasswordHook(host, services);
       }
     }
   }
-  windows.RegCloseKey(key);
+  services.RegCloseKey(key);
 }
 
-void UnloadPasswordHook(SaverHost& host, WindowSystem& windows) {
+void UnloadPasswordHook(SaverHost& host, WindowsServices& services) {
   if (host.onWindows9x == 0 || host.passwordModule == 0) return;
-  windows.FreeLibrary(host.passwordModule);
+  services.FreeLibrary(host.passwordModule);
   host.passwordModule = 0;
   if (host.verifyPasswordFn != 0) {
     host.verifyPasswordFn = 0;
-    SetSaverRunning(host, windows, false);
+    SetSaverRunning(host, services, false);
   }
 }

@@ -54,7 +54,7 @@ std::int32_t Host::RunSaver(WindowHandle parent) {
       windows.SetForegroundWindow(running);
       return 0;
     }
-    LoadPasswordHook(state_, windows);
+    LoadPasswordHook(state_, parts_.services);
   }
 
   state_.autoPlayQueryMessage = state_.onWindows9x == 1 ? windows.RegisterWindowMessage("QueryCancelAutoPlay") : 0;
@@ -71,6 +71,6 @@ std::int32_t Host::RunSaver(WindowHandle parent) {
     }
     exitCode = static_cast<std::int32_t>(message.wParam);
   }
-  UnloadPasswordHook(state_, windows);
+  UnloadPasswordHook(state_, parts_.services);
   return exitCode;
 }

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/window_system.h"
+#include "platform/window_handle.h"
+#include "platform/windows_services.h"
 
 // The host's process-wide state: the mode, the saver window, the close
 // flags, the password hook and the detached input method.

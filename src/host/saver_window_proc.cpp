@@ -2,21 +2,22 @@
 
 #include "platform/messages.h"
 
-SaverWindowProc::SaverWindowProc(SaverHost& host, WindowSystem& windows, Clock& clock, WindowProcedure& scene)
-    : host_(host), windows_(windows), clock_(clock), scene_(scene) {}
+SaverWindowProc::SaverWindowProc(SaverHost& host, WindowSystem& windows, WindowsServices& services, Clock& clock,
+                                 WindowProcedure& scene)
+    : host_(host), windows_(windows), services_(services), clock_(clock), scene_(scene) {}
 
 void SaverWindowProc::DetachInputMethod(WindowHandle window) {
   // Only when the library is already there: the saver never loads it.
-  host_.imeModule = windows_.GetLoadedModule("IMM32.DLL");
+  host_.imeModule = services_.GetLoadedModule("IMM32.DLL");
   if (host_.imeModule == 0) return;
-  host_.associateContextFn = windows_.GetProcAddress(host_.imeModule, "ImmAssociateContext");
+  host_.associateContextFn = services_.GetProcAddress(host_.imeModule, "ImmAssociateContext");
   if (host_.associateContextFn == 0) return;
-  host_.savedInputContext = windows_.CallImmAssociateContext(host_.associateContextFn, window, 0);
+  host_.savedInputContext = services_.CallImmAssociateContext(host_.associateContextFn, window, 0);
 }
 
 void SaverWindowProc::RestoreInputMethod(WindowHandle window) {
   if (host_.imeModule != 0 && host_.associateContextFn != 0 && host_.savedInputContext != 0) {
-    windows_.CallImmAssociateContext(host_.associateContextFn, window, host_.savedInputContext);
+    services_.CallImmAssociateContext(host_.associateContextFn, window, host_.savedInputContext);
   }
 }
 

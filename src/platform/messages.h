@@ -56,4 +56,6 @@ inline constexpr std::uint32_t kWsClipChildren = 0x02000000; // WS_CLIPCHILDREN
 inline constexpr std::uint32_t kWsExTopmost = 0x00000008;    // WS_EX_TOPMOST
 
 inline constexpr std::uint32_t kVerPlatformWin32Windows = 1;  // VER_PLATFORM_WIN32_WINDOWS
+inline constexpr std::uint32_t kVerPlatformWin32Nt = 2;       // VER_PLATFORM_WIN32_NT
+inline constexpr std::int32_t kErrorFileNotFound = 2;         // ERROR_FILE_NOT_FOUND
 }  // namespace msg

@@ -6,14 +6,6 @@
 #include "platform/no_windows_macros.h"
 #include "platform/window_handle.h"
 
-// What the host, the frame driver and the settings panel ask of a window
-// manager, call for call with Win32. Texts are UTF-8; each platform encodes
-// them as its functions need.
-using ModuleHandle = std::uintptr_t;  // 0 is none
-using ProcAddress = std::uintptr_t;   // 0 is none
-using RegistryKey = std::uintptr_t;
-using InputContext = std::uintptr_t;  // 0 is none
-
 struct WindowRect {
   std::int32_t left;
   std::int32_t top;
@@ -66,6 +58,9 @@ struct WindowCreation {
   ModuleHandle instance = 0;
 };
 
+// What the host, the frame driver and the settings panel ask of a window
+// manager, call for call with Win32. Texts are UTF-8; each platform encodes
+// them as its functions need. What only Windows has is in WindowsServices.
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -74,8 +69,6 @@ class WindowSystem {
   virtual const char* CommandLine() = 0;                   // GetCommandLineA
   virtual const char* CharNext(const char* position) = 0;  // CharNextA
   virtual ModuleHandle OwnModule() = 0;                    // GetModuleHandleA(NULL)
-  // GetVersionExA: false when the call fails, else the platform id.
-  virtual bool GetPlatformId(std::uint32_t& platformId) = 0;
 
   // Windows.
   virtual bool IsWindow(WindowHandle window) = 0;
@@ -123,26 +116,6 @@ class WindowSystem {
   virtual std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
                                        DialogProcedure& procedure) = 0;
   virtual void EndDialog(WindowHandle dialog, std::intptr_t result) = 0;
-
-  // Libraries looked up at run time.
-  virtual ModuleHandle LoadLibrary(std::string_view name) = 0;
-  virtual ModuleHandle GetLoadedModule(std::string_view name) = 0;  // GetModuleHandleA(name); never loads
-  virtual ProcAddress GetProcAddress(ModuleHandle module, std::string_view name) = 0;
-  virtual void FreeLibrary(ModuleHandle module) = 0;
-  // Calls through looked-up functions.
-  virtual void CallPwdChangePassword(ProcAddress function, std::string_view provider, WindowHandle parent) = 0;
-  virtual std::int32_t CallVerifyScreenSavePwd(ProcAddress function, WindowHandle window) = 0;
-  virtual InputContext CallImmAssociateContext(ProcAddress function, WindowHandle window, InputContext context) = 0;
-
-  // Registry, HKEY_CURRENT_USER.
-  virtual std::int32_t RegOpenKey(std::string_view path, RegistryKey& key) = 0;
-  // Reads up to `size` bytes; 0 on success.
-  virtual std::int32_t RegQueryValue(RegistryKey key, std::string_view name, std::uint8_t* data,
-                                     std::uint32_t& size) = 0;
-  virtual void RegCloseKey(RegistryKey key) = 0;
-
-  // SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, on, scratch, 0).
-  virtual void SetScreenSaverRunning(bool on) = 0;
 
   // Runs `body` inside the fault guard; `onFault` runs when a fault escapes it
   // and the platform's filter lets the guard handle it; the result is then the

@@ -10,6 +10,7 @@
 
 #include "fakes/fake_clock.h"
 #include "platform/window_system.h"
+#include "platform/windows_services.h"
 
 // What a test lets happen while a message loop has nothing queued: first
 // `timerTicks` ticks of the clock (each makes every live timer due and lets
@@ -41,11 +42,12 @@ struct PasswordDialog {
   std::int32_t result = 0;
 };
 
-// One window system for one thread, recording what is asked of it. The
-// loops (GetMessage, the modal dialog, the password dialog) take posted
+// One window system for one thread, with Windows' own services (the
+// password dialog is a loop over the same queue), recording what is asked of
+// both in one log. The loops (GetMessage, the modal dialog, the password dialog) take posted
 // messages first, then the quit message, then due timers, then the next idle
 // step; a loop with nothing left would wait forever, which fails the test.
-class FakeWindowSystem : public WindowSystem {
+class FakeWindowSystem : public WindowSystem, public WindowsServices {
  public:
   static constexpr std::int32_t kStalledExitCode = 0x57A11ED;
   static constexpr std::uintptr_t kBlackBrush = 0xB1AC;
@@ -145,7 +147,6 @@ class FakeWindowSystem : public WindowSystem {
   const char* CommandLine() override { return commandLine.c_str(); }
   const char* CharNext(const char* position) override;
   ModuleHandle OwnModule() override { return ownModule; }
-  bool GetPlatformId(std::uint32_t& id) override;
   bool IsWindow(WindowHandle window) override { return IsAlive(window); }
   WindowHandle GetForegroundWindow() override { return foreground; }
   void SetForegroundWindow(WindowHandle window) override;
@@ -177,6 +178,10 @@ class FakeWindowSystem : public WindowSystem {
   std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
                                DialogProcedure& procedure) override;
   void EndDialog(WindowHandle dialog, std::intptr_t result) override;
+  std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) override;
+
+  // WindowsServices.
+  bool GetPlatformId(std::uint32_t& id) override;
   ModuleHandle LoadLibrary(std::string_view name) override;
   ModuleHandle GetLoadedModule(std::string_view name) override;
   ProcAddress GetProcAddress(ModuleHandle module, std::string_view name) override;
@@ -189,7 +194,6 @@ class FakeWindowSystem : public WindowSystem {
                              std::uint32_t& size) override;
   void RegCloseKey(RegistryKey key) override;
   void SetScreenSaverRunning(bool on) override;
-  std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) override;
 
  private:
   struct TimerKey {

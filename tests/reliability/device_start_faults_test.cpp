@@ -54,7 +54,7 @@ struct SaverProcess {
   NoSettingsFile storage;
   EndingPanel panel{windows};
   RenderSceneDevice sceneDevice{{device, windows, canvas}, clock, *scene, settings};
-  Host host{{windows, clock, panel, sceneDevice, *scene, settings, storage}};
+  Host host{{windows, windows, clock, panel, sceneDevice, *scene, settings, storage}};
 };
 
 struct StartFailure {

@@ -4,22 +4,10 @@
 
 #include "platform/messages.h"
 
-namespace {
-
-constexpr std::uint32_t kPlatformWin32Nt = 2;    // VER_PLATFORM_WIN32_NT
-constexpr std::int32_t kErrorFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
-
-}  // namespace
-
 HeadlessWindowSystem::HeadlessWindowSystem(std::int32_t width, std::int32_t height) : screen_(width, height) {}
 
 PixelSurface* HeadlessWindowSystem::SurfaceOf(WindowHandle window) {
   return window == kNoWindow || window == kWindow ? &screen_ : nullptr;
-}
-
-bool HeadlessWindowSystem::GetPlatformId(std::uint32_t& platformId) {
-  platformId = kPlatformWin32Nt;
-  return true;
 }
 
 bool HeadlessWindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
@@ -45,14 +33,4 @@ std::int32_t HeadlessWindowSystem::MessageBox(WindowHandle, std::string_view tex
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(), static_cast<int>(text.size()),
                text.data());
   return static_cast<std::int32_t>(msg::kIdOk);
-}
-
-std::int32_t HeadlessWindowSystem::RegOpenKey(std::string_view, RegistryKey& key) {
-  key = 0;
-  return kErrorFileNotFound;
-}
-
-std::int32_t HeadlessWindowSystem::RegQueryValue(RegistryKey, std::string_view, std::uint8_t*, std::uint32_t& size) {
-  size = 0;
-  return kErrorFileNotFound;
 }

@@ -9,8 +9,8 @@
 
 // A machine without a display or input: a screen held in memory and one
 // window that covers it from its top left corner. There are no messages to
-// wait for, no timers, dialogs, libraries or registry values; message boxes
-// are written to stderr and answered with OK, the quit request is recorded.
+// wait for, no timers or dialogs; message boxes are written to stderr and
+// answered with OK, the quit request is recorded.
 class HeadlessWindowSystem final : public WindowSystem, public WindowSurfaces {
  public:
   static constexpr WindowHandle kWindow = 1;
@@ -28,7 +28,6 @@ class HeadlessWindowSystem final : public WindowSystem, public WindowSurfaces {
   const char* CommandLine() override { return ""; }
   const char* CharNext(const char* position) override { return *position == '\0' ? position : position + 1; }
   ModuleHandle OwnModule() override { return 0; }
-  bool GetPlatformId(std::uint32_t& platformId) override;
   bool IsWindow(WindowHandle window) override { return window == kWindow; }
   WindowHandle GetForegroundWindow() override { return kWindow; }
   void SetForegroundWindow(WindowHandle) override {}
@@ -56,17 +55,6 @@ class HeadlessWindowSystem final : public WindowSystem, public WindowSurfaces {
                           std::uint32_t flags) override;
   std::intptr_t DialogBoxParam(ModuleHandle, std::uint32_t, WindowHandle, DialogProcedure&) override { return -1; }
   void EndDialog(WindowHandle, std::intptr_t) override {}
-  ModuleHandle LoadLibrary(std::string_view) override { return 0; }
-  ModuleHandle GetLoadedModule(std::string_view) override { return 0; }
-  ProcAddress GetProcAddress(ModuleHandle, std::string_view) override { return 0; }
-  void FreeLibrary(ModuleHandle) override {}
-  void CallPwdChangePassword(ProcAddress, std::string_view, WindowHandle) override {}
-  std::int32_t CallVerifyScreenSavePwd(ProcAddress, WindowHandle) override { return 0; }
-  InputContext CallImmAssociateContext(ProcAddress, WindowHandle, InputContext) override { return 0; }
-  std::int32_t RegOpenKey(std::string_view, RegistryKey&) override;
-  std::int32_t RegQueryValue(RegistryKey, std::string_view, std::uint8_t*, std::uint32_t&) override;
-  void RegCloseKey(RegistryKey) override {}
-  void SetScreenSaverRunning(bool) override {}
   std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>&) override {
     return body();
   }

@@ -26,6 +26,7 @@ static_assert(msg::kCsDblClks == CS_DBLCLKS && msg::kCsOwnDc == CS_OWNDC);
 static_assert(msg::kWsPopup == WS_POPUP && msg::kWsChild == WS_CHILD && msg::kWsVisible == WS_VISIBLE);
 static_assert(msg::kWsClipSiblings == WS_CLIPSIBLINGS && msg::kWsClipChildren == WS_CLIPCHILDREN);
 static_assert(msg::kWsExTopmost == WS_EX_TOPMOST && msg::kVerPlatformWin32Windows == VER_PLATFORM_WIN32_WINDOWS);
+static_assert(msg::kVerPlatformWin32Nt == VER_PLATFORM_WIN32_NT && msg::kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
 
 static_assert(kPenSolid == PS_SOLID && kBackgroundTransparent == TRANSPARENT && kWeightBold == FW_BOLD);
 static_assert(kDefaultCharset == DEFAULT_CHARSET && kShiftJisCharset == SHIFTJIS_CHARSET);

@@ -4,14 +4,10 @@
 #include <string>
 
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
-
-HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
-WindowHandle FromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }
-HMODULE ToModule(ModuleHandle module) { return reinterpret_cast<HMODULE>(module); }
-ModuleHandle FromModule(HMODULE module) { return reinterpret_cast<ModuleHandle>(module); }
 
 // Win32 keeps one class table per process; so do we, to find the procedure
 // of a window's class from its atom.
@@ -67,15 +63,6 @@ MSG ToMsg(const Message& message) {
 
 Message FromMsg(const MSG& msg) { return Message{FromHwnd(msg.hwnd), msg.message, msg.wParam, msg.lParam}; }
 
-using PwdChangePasswordFn = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, LPVOID);
-using VerifyScreenSavePwdFn = BOOL(WINAPI*)(HWND);
-using ImmAssociateContextFn = HANDLE(WINAPI*)(HWND, HANDLE);
-
-template <typename Function>
-Function As(ProcAddress address) {
-  return reinterpret_cast<Function>(address);
-}
-
 }  // namespace
 
 const char* Win32WindowSystem::CommandLine() { return GetCommandLineA(); }
@@ -83,14 +70,6 @@ const char* Win32WindowSystem::CommandLine() { return GetCommandLineA(); }
 const char* Win32WindowSystem::CharNext(const char* position) { return CharNextA(position); }
 
 ModuleHandle Win32WindowSystem::OwnModule() { return FromModule(GetModuleHandleA(nullptr)); }
-
-bool Win32WindowSystem::GetPlatformId(std::uint32_t& platformId) {
-  OSVERSIONINFOA info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  if (!GetVersionExA(&info)) return false;
-  platformId = info.dwPlatformId;
-  return true;
-}
 
 bool Win32WindowSystem::IsWindow(WindowHandle window) { return ::IsWindow(ToHwnd(window)) != FALSE; }
 
@@ -227,62 +206,6 @@ std::intptr_t Win32WindowSystem::DialogBoxParam(ModuleHandle module, std::uint32
 }
 
 void Win32WindowSystem::EndDialog(WindowHandle dialog, std::intptr_t result) { ::EndDialog(ToHwnd(dialog), result); }
-
-ModuleHandle Win32WindowSystem::LoadLibrary(std::string_view name) {
-  const std::string text(name);
-  return FromModule(LoadLibraryA(text.c_str()));
-}
-
-ModuleHandle Win32WindowSystem::GetLoadedModule(std::string_view name) {
-  const std::string text(name);
-  return FromModule(GetModuleHandleA(text.c_str()));
-}
-
-ProcAddress Win32WindowSystem::GetProcAddress(ModuleHandle module, std::string_view name) {
-  const std::string text(name);
-  return reinterpret_cast<ProcAddress>(::GetProcAddress(ToModule(module), text.c_str()));
-}
-
-void Win32WindowSystem::FreeLibrary(ModuleHandle module) { ::FreeLibrary(ToModule(module)); }
-
-void Win32WindowSystem::CallPwdChangePassword(ProcAddress function, std::string_view provider, WindowHandle parent) {
-  const std::string text(provider);
-  As<PwdChangePasswordFn>(function)(text.c_str(), ToHwnd(parent), 0, nullptr);
-}
-
-std::int32_t Win32WindowSystem::CallVerifyScreenSavePwd(ProcAddress function, WindowHandle window) {
-  return As<VerifyScreenSavePwdFn>(function)(ToHwnd(window));
-}
-
-InputContext Win32WindowSystem::CallImmAssociateContext(ProcAddress function, WindowHandle window,
-                                                        InputContext context) {
-  return reinterpret_cast<InputContext>(
-      As<ImmAssociateContextFn>(function)(ToHwnd(window), reinterpret_cast<HANDLE>(context)));
-}
-
-std::int32_t Win32WindowSystem::RegOpenKey(std::string_view path, RegistryKey& key) {
-  const std::string text(path);
-  HKEY opened = nullptr;
-  const LONG result = RegOpenKeyA(HKEY_CURRENT_USER, text.c_str(), &opened);
-  key = reinterpret_cast<RegistryKey>(opened);
-  return result;
-}
-
-std::int32_t Win32WindowSystem::RegQueryValue(RegistryKey key, std::string_view name, std::uint8_t* data,
-                                              std::uint32_t& size) {
-  const std::string text(name);
-  DWORD length = size;
-  const LONG result = RegQueryValueExA(reinterpret_cast<HKEY>(key), text.c_str(), nullptr, nullptr, data, &length);
-  size = length;
-  return result;
-}
-
-void Win32WindowSystem::RegCloseKey(RegistryKey key) { ::RegCloseKey(reinterpret_cast<HKEY>(key)); }
-
-void Win32WindowSystem::SetScreenSaverRunning(bool on) {
-  UINT scratch = 0;
-  SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, on ? 1 : 0, &scratch, 0);
-}
 
 // A fault that nothing else handles reaches the process's top-level filter,
 // which Win32 consults from its own UnhandledExceptionFilter; answering

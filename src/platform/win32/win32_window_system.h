@@ -1,15 +1,14 @@
 #pragma once
 #include "platform/window_system.h"
 
-// The window system on the real Win32 window manager, dialog manager,
-// registry and loader. Class names and titles are ASCII and go to the A
-// functions; message boxes show their UTF-8 texts through the W functions.
+// The window system on the real Win32 window manager and dialog manager.
+// Class names and titles are ASCII and go to the A functions; message boxes
+// show their UTF-8 texts through the W functions.
 class Win32WindowSystem final : public WindowSystem {
  public:
   const char* CommandLine() override;
   const char* CharNext(const char* position) override;
   ModuleHandle OwnModule() override;
-  bool GetPlatformId(std::uint32_t& platformId) override;
 
   bool IsWindow(WindowHandle window) override;
   WindowHandle GetForegroundWindow() override;
@@ -45,21 +44,6 @@ class Win32WindowSystem final : public WindowSystem {
   std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
                                DialogProcedure& procedure) override;
   void EndDialog(WindowHandle dialog, std::intptr_t result) override;
-
-  ModuleHandle LoadLibrary(std::string_view name) override;
-  ModuleHandle GetLoadedModule(std::string_view name) override;
-  ProcAddress GetProcAddress(ModuleHandle module, std::string_view name) override;
-  void FreeLibrary(ModuleHandle module) override;
-  void CallPwdChangePassword(ProcAddress function, std::string_view provider, WindowHandle parent) override;
-  std::int32_t CallVerifyScreenSavePwd(ProcAddress function, WindowHandle window) override;
-  InputContext CallImmAssociateContext(ProcAddress function, WindowHandle window, InputContext context) override;
-
-  std::int32_t RegOpenKey(std::string_view path, RegistryKey& key) override;
-  std::int32_t RegQueryValue(RegistryKey key, std::string_view name, std::uint8_t* data,
-                             std::uint32_t& size) override;
-  void RegCloseKey(RegistryKey key) override;
-
-  void SetScreenSaverRunning(bool on) override;
 
   std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) override;
 };

@@ -21,8 +21,6 @@ namespace {
 
 constexpr std::uintptr_t kBlackBrush = 1;
 constexpr ModuleHandle kOwnModule = 1;
-constexpr std::uint32_t kPlatformWin32Nt = 2;   // VER_PLATFORM_WIN32_NT
-constexpr std::int32_t kErrorFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
 constexpr std::int32_t kIdOk = 1;
 constexpr std::intptr_t kHitClient = 1;  // HTCLIENT
 constexpr std::uint32_t kFirstRegisteredMessage = 0xC000;
@@ -218,11 +216,6 @@ const char* X11WindowSystem::CharNext(const char* position) {
 }
 
 ModuleHandle X11WindowSystem::OwnModule() { return kOwnModule; }
-
-bool X11WindowSystem::GetPlatformId(std::uint32_t& platformId) {
-  platformId = kPlatformWin32Nt;
-  return true;
-}
 
 // Windows.
 
@@ -680,35 +673,6 @@ void X11WindowSystem::EndDialog(WindowHandle dialog, std::intptr_t result) {
   modal_->result = result;
   XUnmapWindow(display_, dialog);
 }
-
-// What Windows keeps and Linux has not: no libraries to look up, no registry.
-
-ModuleHandle X11WindowSystem::LoadLibrary(std::string_view) { return 0; }
-
-ModuleHandle X11WindowSystem::GetLoadedModule(std::string_view) { return 0; }
-
-ProcAddress X11WindowSystem::GetProcAddress(ModuleHandle, std::string_view) { return 0; }
-
-void X11WindowSystem::FreeLibrary(ModuleHandle) {}
-
-void X11WindowSystem::CallPwdChangePassword(ProcAddress, std::string_view, WindowHandle) {}
-
-std::int32_t X11WindowSystem::CallVerifyScreenSavePwd(ProcAddress, WindowHandle) { return 0; }
-
-InputContext X11WindowSystem::CallImmAssociateContext(ProcAddress, WindowHandle, InputContext) { return 0; }
-
-std::int32_t X11WindowSystem::RegOpenKey(std::string_view, RegistryKey& key) {
-  key = 0;
-  return kErrorFileNotFound;
-}
-
-std::int32_t X11WindowSystem::RegQueryValue(RegistryKey, std::string_view, std::uint8_t*, std::uint32_t&) {
-  return kErrorFileNotFound;
-}
-
-void X11WindowSystem::RegCloseKey(RegistryKey) {}
-
-void X11WindowSystem::SetScreenSaverRunning(bool) {}
 
 // A fault on Linux is a signal that ends the process; there is no filter to ask.
 std::int32_t X11WindowSystem::RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>&) {

@@ -27,8 +27,6 @@ union _XEvent;
 // Full-screen popups (WS_POPUP with WS_EX_TOPMOST) are override-redirect
 // windows above all others that take the input focus; children are X
 // subwindows; dialogs are ordinary top-level windows of a fixed size.
-// Win32's password providers, libraries and registry do not exist here:
-// looking them up finds nothing, and the system reports the NT family.
 class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
  public:
   // Opens the display (nullptr: $DISPLAY); nullptr when it cannot be opened.
@@ -58,7 +56,6 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   const char* CommandLine() override { return commandLine_.c_str(); }
   const char* CharNext(const char* position) override;
   ModuleHandle OwnModule() override;
-  bool GetPlatformId(std::uint32_t& platformId) override;
   bool IsWindow(WindowHandle window) override;
   WindowHandle GetForegroundWindow() override;
   void SetForegroundWindow(WindowHandle window) override;
@@ -90,18 +87,6 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
                                DialogProcedure& procedure) override;
   void EndDialog(WindowHandle dialog, std::intptr_t result) override;
-  ModuleHandle LoadLibrary(std::string_view name) override;
-  ModuleHandle GetLoadedModule(std::string_view name) override;
-  ProcAddress GetProcAddress(ModuleHandle module, std::string_view name) override;
-  void FreeLibrary(ModuleHandle module) override;
-  void CallPwdChangePassword(ProcAddress function, std::string_view provider, WindowHandle parent) override;
-  std::int32_t CallVerifyScreenSavePwd(ProcAddress function, WindowHandle window) override;
-  InputContext CallImmAssociateContext(ProcAddress function, WindowHandle window, InputContext context) override;
-  std::int32_t RegOpenKey(std::string_view path, RegistryKey& key) override;
-  std::int32_t RegQueryValue(RegistryKey key, std::string_view name, std::uint8_t* data,
-                             std::uint32_t& size) override;
-  void RegCloseKey(RegistryKey key) override;
-  void SetScreenSaverRunning(bool on) override;
   std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) override;
 
  private:

@@ -404,13 +404,7 @@ TEST_F(X11WindowSystemTest, TheDialogLoopAnswersTheCloseBoxWithCancelAndEndsWith
   EXPECT_EQ(windows->DialogBoxParam(windows->OwnModule(), 9999, kNoWindow, panel), -1);
 }
 
-TEST_F(X11WindowSystemTest, WindowsHasWhatLinuxHasNot) {
-  std::uint32_t platform = 0;
-  ASSERT_TRUE(windows->GetPlatformId(platform));
-  EXPECT_NE(platform, msg::kVerPlatformWin32Windows);
-  EXPECT_EQ(windows->LoadLibrary("PASSWORD.CPL"), 0u);
-  RegistryKey key = 0;
-  EXPECT_NE(windows->RegOpenKey("Control Panel\\Desktop", key), 0);
+TEST_F(X11WindowSystemTest, TheCommandLineIsTheGivenOneAndItsCharactersAreUtf8) {
   EXPECT_STREQ(windows->CommandLine(), "\"glimmerdash\" /s");
   const char* text = "\xE8\xA1\xA8x";  // a three-byte character, then one of one byte
   EXPECT_EQ(windows->CharNext(text), text + 3);

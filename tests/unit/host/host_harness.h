@@ -47,7 +47,7 @@ struct HostHarness {
   Settings settings;
   NoSettingsFile storage;
   EndingPanel panel{windows};
-  Host host{{windows, clock, panel, device, scene, settings, storage}};
+  Host host{{windows, windows, clock, panel, device, scene, settings, storage}};
 
   // The saver window of a started full-screen saver, outside any loop.
   WindowHandle saver() const { return windows.newestWindow; }
