@@ -56,11 +56,15 @@ enum class TextureStageState : std::uint32_t {
 
 namespace d3d {
 inline constexpr std::uint32_t kTrue = 1;
+inline constexpr std::uint32_t kBlendZero = 1;         // D3DBLEND_ZERO
 inline constexpr std::uint32_t kBlendOne = 2;          // D3DBLEND_ONE
 inline constexpr std::uint32_t kBlendSrcAlpha = 5;     // D3DBLEND_SRCALPHA
 inline constexpr std::uint32_t kBlendInvSrcAlpha = 6;  // D3DBLEND_INVSRCALPHA
+inline constexpr std::uint32_t kOpSelectArg1 = 2;      // D3DTOP_SELECTARG1
+inline constexpr std::uint32_t kOpSelectArg2 = 3;      // D3DTOP_SELECTARG2
 inline constexpr std::uint32_t kOpModulate = 4;        // D3DTOP_MODULATE
 inline constexpr std::uint32_t kArgDiffuse = 0;        // D3DTA_DIFFUSE
+inline constexpr std::uint32_t kArgCurrent = 1;        // D3DTA_CURRENT
 inline constexpr std::uint32_t kArgTexture = 2;        // D3DTA_TEXTURE
 inline constexpr std::uint32_t kMagPoint = 1;          // D3DTFG_POINT
 inline constexpr std::uint32_t kMagLinear = 2;         // D3DTFG_LINEAR

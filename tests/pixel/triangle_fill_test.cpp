@@ -1,8 +1,10 @@
 // The span filler against the rasteriser's reference loop, in both of its
-// builds (two lanes, and the widest the processor has), triangle by triangle.
+// builds (four lanes, and the widest the processor has), triangle by
+// triangle, in every state the passes use and some they do not.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <random>
 
 #include "platform/soft/rasteriser.h"
@@ -10,101 +12,110 @@
 
 namespace {
 
-constexpr std::uint32_t kLinear = 2;
-
 PixelSurface RandomTexture(std::int32_t width, std::int32_t height, bool grey, std::mt19937& random) {
   PixelSurface texture(width, height);
   std::uniform_int_distribution<std::uint32_t> byte(0, 255);
   for (std::uint32_t& texel : texture.pixels) {
     const std::uint32_t g = byte(random);
-    texel = grey ? g * 0x010101u : (byte(random) << 16 | byte(random) << 8 | byte(random));
+    // The unused top byte set too: the rasteriser must not read it.
+    texel = byte(random) << 24 | (grey ? g * 0x010101u : (byte(random) << 16 | byte(random) << 8 | byte(random)));
   }
   return texture;
 }
 
-RasterState BlendedBilinear(const PixelSurface& texture, std::uint32_t destinationBlend) {
+RasterState Blended(const PixelSurface* texture, std::uint32_t filter, std::uint32_t destinationBlend) {
   RasterState state;
-  state.texture = &texture;
-  state.magFilter = kLinear;
-  state.minFilter = kLinear;
+  state.texture = texture;
+  state.magFilter = filter;
+  state.minFilter = filter;
   state.alphaBlend = true;
-  state.sourceBlend = 5;  // D3DBLEND_SRCALPHA
+  state.sourceBlend = d3d::kBlendSrcAlpha;
   state.destinationBlend = destinationBlend;
-  state.alphaOp = 4;    // D3DTOP_MODULATE
-  state.alphaArg1 = 2;  // D3DTA_TEXTURE
-  state.alphaArg2 = 0;  // D3DTA_DIFFUSE
+  state.alphaOp = d3d::kOpModulate;
+  state.alphaArg1 = d3d::kArgTexture;
+  state.alphaArg2 = d3d::kArgDiffuse;
   return state;
 }
 
-// The vertex as the rasteriser hands it to its fill.
-FillVertex ForFill(const ScreenVertex& v) {
-  const std::uint32_t c = v.diffuse;
-  return {v.x, v.y, v.rhw, {(c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0},
-          v.u, v.v};
-}
-
-TEST(TriangleFill, BothBuildsMatchTheReferenceLoop) {
+TEST(TriangleFill, BothBuildsMatchTheReferenceLoopInEveryState) {
   std::mt19937 random(5);
-  std::uniform_real_distribution<float> coordinate(-20.0f, 220.0f);
-  std::uniform_real_distribution<float> texel(-2.0f, 3.0f);
-  std::uniform_real_distribution<float> rhw(1e-5f, 1e-2f);
-  std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFFFF);
-  std::uniform_int_distribution<std::uint32_t> pixel(0, 0x00FFFFFF);
-  const PixelSurface textures[] = {RandomTexture(64, 64, true, random), RandomTexture(16, 32, false, random)};
-  int drawn = 0;
-  for (int trial = 0; trial < 600; ++trial) {
-    const PixelSurface& texture = textures[trial % 2];
-    const RasterState state = BlendedBilinear(texture, trial % 3 == 0 ? 2u : 6u);  // additive or alpha
-    std::array<ScreenVertex, 3> v{};
-    for (ScreenVertex& corner : v) {
-      corner = {coordinate(random), coordinate(random), 1.0f, rhw(random), colour(random), 0, texel(random),
-                texel(random)};
-    }
-    const double twice = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x);
-    if (twice < 0) std::swap(v[1], v[2]);  // clockwise on the screen, as the passes draw
-
-    PixelSurface start(200, 200);
-    for (std::uint32_t& p : start.pixels) p = pixel(random);
-    PixelSurface expected = start;
-    DrawTriangle(expected, v[0], v[1], v[2], state);
-    const std::array<FillVertex, 3> fill{ForFill(v[0]), ForFill(v[1]), ForFill(v[2])};
-    for (const FillWidth width : {FillWidth::TwoLanes, FillWidth::Widest}) {
-      PixelSurface actual = start;
-      if (!FillTriangleFast(actual, fill, state, nullptr, width)) continue;  // minified: the reference's own
-      ++drawn;
-      ASSERT_EQ(actual.pixels, expected.pixels)
-          << "triangle " << trial << (width == FillWidth::TwoLanes ? ", two lanes" : ", widest");
-    }
-  }
-  EXPECT_GT(drawn, 600);  // most of them magnify their texture, as the floor does
-}
-
-TEST(TriangleFill, DeclinesWhatItDoesNotDraw) {
-  std::mt19937 random(9);
-  const PixelSurface texture = RandomTexture(64, 64, true, random);
-  const PixelSurface odd = RandomTexture(48, 64, true, random);
-  const std::array<FillVertex, 3> big{FillVertex{0, 0, 1e-3, {1, 1, 1, 0.5}, 0, 0},
-                                      FillVertex{100, 0, 1e-3, {1, 1, 1, 0.5}, 1, 0},
-                                      FillVertex{0, 100, 1e-3, {1, 1, 1, 0.5}, 0, 1}};
+  const PixelSurface grey = RandomTexture(64, 64, true, random);
+  const PixelSurface coloured = RandomTexture(16, 32, false, random);
+  const PixelSurface odd = RandomTexture(48, 20, false, random);
+  RasterState opaque = Blended(&coloured, d3d::kMagLinear, d3d::kBlendInvSrcAlpha);
+  opaque.alphaBlend = false;
+  RasterState swappedArguments = Blended(&grey, d3d::kMagLinear, d3d::kBlendInvSrcAlpha);
+  std::swap(swappedArguments.alphaArg1, swappedArguments.alphaArg2);
   struct Case {
     const char* what;
     RasterState state;
+    float texelRange;  // texture coordinates from -range to +range
   };
-  RasterState point = BlendedBilinear(texture, 6);
-  point.magFilter = 1;
-  RasterState opaque = BlendedBilinear(texture, 6);
-  opaque.alphaBlend = false;
-  RasterState untextured = BlendedBilinear(texture, 6);
-  untextured.texture = nullptr;
-  const Case cases[] = {{"point sampling", point},
-                        {"no blending", opaque},
-                        {"no texture", untextured},
-                        {"a texture width that is no power of two", BlendedBilinear(odd, 6)}};
+  const Case cases[] = {
+      {"bilinear, alpha blended (the floor)", Blended(&grey, d3d::kMagLinear, d3d::kBlendInvSrcAlpha), 3.0f},
+      {"bilinear, additive", Blended(&coloured, d3d::kMagLinear, d3d::kBlendOne), 3.0f},
+      {"point, alpha blended (the logo)", Blended(&coloured, d3d::kMagPoint, d3d::kBlendInvSrcAlpha), 3.0f},
+      {"arguments swapped", swappedArguments, 3.0f},
+      {"far-wrapped coordinates", Blended(&grey, d3d::kMagLinear, d3d::kBlendInvSrcAlpha), 3e5f},
+      {"no texture (the bar)", Blended(nullptr, d3d::kMagPoint, d3d::kBlendInvSrcAlpha), 3.0f},
+      {"no blending", opaque, 3.0f},
+      {"a texture of no power-of-two size", Blended(&odd, d3d::kMagLinear, d3d::kBlendOne), 3.0f},
+  };
+  std::uniform_real_distribution<float> coordinate(-20.0f, 220.0f);
+  std::uniform_real_distribution<float> rhw(1e-5f, 1e-2f);
+  std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFFFF);
+  std::uniform_int_distribution<std::uint32_t> pixel(0, 0x00FFFFFF);
+  std::uniform_int_distribution<std::int32_t> row(0, 199);
   for (const Case& c : cases) {
-    PixelSurface target(100, 100);
-    EXPECT_FALSE(FillTriangleFast(target, big, c.state)) << c.what;
-    EXPECT_EQ(target.pixels, std::vector<std::uint32_t>(100 * 100, 0u)) << c.what;
+    std::uniform_real_distribution<float> texel(-c.texelRange, c.texelRange);
+    int filled = 0;
+    for (int trial = 0; trial < 150; ++trial) {
+      std::array<ScreenVertex, 3> v{};
+      for (ScreenVertex& corner : v) {
+        corner = {coordinate(random), coordinate(random), 1.0f, rhw(random), colour(random), 0, texel(random),
+                  texel(random)};
+      }
+      PixelSurface start(200, 200);
+      for (std::uint32_t& p : start.pixels) p = pixel(random);
+      TriangleSetups setups;
+      // Clockwise on the screen, as the passes draw.
+      int count = SetUpTriangles(200, 200, v[0], v[1], v[2], c.state, setups);
+      if (count == 0) count = SetUpTriangles(200, 200, v[0], v[2], v[1], c.state, setups);
+      if (count == 0) continue;  // no pixel centre inside
+      ASSERT_EQ(count, 1) << c.what;
+      PixelSurface expected = start;
+      FillReference(expected, setups[0], 0, 199);
+      // Drawn in two bands, split at some row: each band alone must give its rows.
+      const std::int32_t split = row(random);
+      for (const FillWidth width : {FillWidth::Narrow, FillWidth::Widest}) {
+        PixelSurface actual = start;
+        FillTriangle(actual, setups[0], split, 199, width);
+        FillTriangle(actual, setups[0], 0, split - 1, width);
+        ASSERT_EQ(actual.pixels, expected.pixels)
+            << c.what << ", triangle " << trial << (width == FillWidth::Narrow ? ", four lanes" : ", widest");
+      }
+      filled += expected.pixels != start.pixels;
+    }
+    EXPECT_GT(filled, 100) << c.what;  // most triangles cover pixels
   }
+}
+
+TEST(RasterRules, TexturePositionsWrapToTheirTexelFromAnywhere) {
+  struct Case {
+    float position;  // in 1/256 texel, texture 64 texels wide
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {0.0f, 0},
+      {255.9f, 255},
+      {-0.5f, 64 * 256 - 1},               // just left of the first texel: the last one
+      {64.0f * 256.0f, 0},                 // one period on
+      {0x1p31f + 300.0f * 256.0f, 44 * 256},  // beyond any integer conversion: wrapped first
+      {-0x1p40f, 0},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+      {std::numeric_limits<float>::infinity(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TexelPosition(c.position, 64), c.expected) << c.position;
 }
 
 }  // namespace

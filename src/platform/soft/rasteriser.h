@@ -1,31 +1,13 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "platform/screen_vertex.h"
 #include "platform/soft/pixel_surface.h"
+#include "platform/soft/raster_rules.h"
 
-// What a triangle is drawn with: Direct3D 7's render and stage-0 states that
-// this program touches, in Direct3D's own values, with its defaults.
-struct RasterState {
-  const PixelSurface* texture = nullptr;  // none: texture arguments read opaque white
-  std::uint32_t magFilter = 1;            // D3DTFG_POINT
-  std::uint32_t minFilter = 1;            // D3DTFN_POINT
-  bool alphaBlend = false;
-  std::uint32_t sourceBlend = 2;       // D3DBLEND_ONE
-  std::uint32_t destinationBlend = 1;  // D3DBLEND_ZERO
-  std::uint32_t alphaOp = 2;           // D3DTOP_SELECTARG1
-  std::uint32_t alphaArg1 = 2;         // D3DTA_TEXTURE
-  std::uint32_t alphaArg2 = 1;         // D3DTA_CURRENT
-};
-
-// How a triangle's pixels are filled once it is set up and clipped: the
-// reference loop alone, or fast span fillers where they apply, which give
-// the same pixels (and may share large triangles' rows out over a team of threads).
-enum class RasterPath : std::uint8_t { Reference, Fast };
-class RowTeam;
-
-// Draws one triangle of pre-transformed vertices into `target`, with
-// Direct3D 7's conventions for them:
+// A triangle of pre-transformed vertices is drawn with Direct3D 7's
+// conventions for them:
 // - pixel centres lie at integer coordinates; a pixel is covered when its
 //   centre is inside, or on a top or left edge (the top-left fill rule);
 //   vertices are snapped to 1/256 pixel first;
@@ -36,10 +18,22 @@ class RowTeam;
 // - the filter is the magnification one where the triangle shows fewer
 //   texels than it covers pixels, else the minification one;
 // - no depth test: z is ignored, painting order decides;
-// - blending per channel in 0..1, clamped to 1, stored rounded to 8 bits.
+// - the pixel arithmetic of raster_rules.h.
 // Vertices with w at or behind the eye (rhw ≤ 0) or far off the target are
 // clipped in homogeneous space, so that nothing is drawn behind the eye and
 // nothing is written outside the target; a vertex that is not a finite
 // number drops its triangle.
+
+// The triangles a screen triangle is filled as (its clipped polygon's fan),
+// set up for a target of the given size; gives how many.
+using TriangleSetups = std::array<TriangleSetup, 7>;
+int SetUpTriangles(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
+                   const ScreenVertex& c, const RasterState& state, TriangleSetups& setups);
+
+// One set-up triangle filled pixel by pixel, rows `top` to `bottom` only:
+// the reference the span fillers are held to.
+void FillReference(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom);
+
+// Draws one triangle into `target` with the reference loop.
 void DrawTriangle(PixelSurface& target, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                  const RasterState& state, RasterPath path = RasterPath::Reference, RowTeam* team = nullptr);
+                  const RasterState& state);

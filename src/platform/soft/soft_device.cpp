@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/soft/soft_canvas.h"
+#include "platform/soft/triangle_fill.h"
 
 namespace {
 
@@ -129,7 +130,17 @@ RasterState SoftDevice::DrawState() {
 }
 
 void SoftDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const RasterState& state) {
-  DrawTriangle(*surfaces_[Index(DeviceSurface::BackBuffer)], a, b, c, state, path_, &rowTeam_);
+  PixelSurface& back = *surfaces_[Index(DeviceSurface::BackBuffer)];
+  TriangleSetups setups;
+  const int count = SetUpTriangles(back.width, back.height, a, b, c, state, setups);
+  for (int i = 0; i < count; ++i) {
+    const TriangleSetup& triangle = setups[static_cast<std::size_t>(i)];
+    if (path_ == RasterPath::Fast) {
+      FillTriangle(back, triangle, 0, back.height - 1);
+    } else {
+      FillReference(back, triangle, 0, back.height - 1);
+    }
+  }
 }
 
 void SoftDevice::DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
@@ -165,7 +176,7 @@ void SoftDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFo
   for (std::uint32_t i = 0; i + 2 < indexCount; i += 3) {
     // Both triangles of a sprite's quad at once, when the sprite path takes it.
     if (sprites != nullptr && i + 5 < indexCount && IsQuadIndices(indices + i) && indices[i] + 3u < vertexCount &&
-        FillSprite(back, vertices + indices[i], *sprites)) {
+        FillSprite(back, vertices + indices[i], *sprites, state)) {
       i += 3;
       continue;
     }

@@ -9,6 +9,10 @@
 #include "platform/soft/row_team.h"
 #include "platform/soft/sprite_fill.h"
 
+// How the device fills triangles: the reference loop alone, or fast span
+// fillers and the sprite path, which give the same pixels.
+enum class RasterPath : std::uint8_t { Reference, Fast };
+
 class SoftCanvas;
 class WindowSurfaces;
 

@@ -5,7 +5,7 @@
 
 #include "platform/screen_vertex.h"
 #include "platform/soft/pixel_surface.h"
-#include "platform/soft/rasteriser.h"
+#include "platform/soft/raster_rules.h"
 
 // A texture as the sprite path reads it: each texel an index into at most
 // 256 colours, so that one sprite's colour and alpha turn the palette into a
@@ -57,9 +57,25 @@ struct PixelRect {
 PixelRect CoveredPixels(const ScreenVertex& topLeft, const ScreenVertex& bottomRight, std::int32_t width,
                         std::int32_t height);
 
-// Draws the quad whose corners are top-left, top-right, bottom-left and
-// bottom-right (triangles 0-1-2 and 2-1-3) exactly as DrawTriangle draws its
-// two triangles, for a quad that is a screen-aligned rectangle with one rhw,
-// one colour and texture coordinates 0 and 1, lying where the rasteriser
-// needs no clipping. Any other quad is left undrawn and gives false.
-bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const IndexedTexture& texture);
+// A sprite quad ready to draw: the pixels it covers and one of its two
+// triangles, whose planes the other shares exactly (so it does not matter
+// which of them covers a pixel).
+struct SpriteSetup {
+  PixelRect covered;
+  TriangleSetup triangle;
+  const IndexedTexture* texture;
+};
+
+// For the quad whose corners are top-left, top-right, bottom-left and
+// bottom-right (triangles 0-1-2 and 2-1-3), drawn in `state`: whether it is a
+// screen-aligned rectangle with one rhw, one colour and texture coordinates 0
+// and 1, lying where the rasteriser needs no clipping, whose two triangles
+// share their planes. Such a quad is drawn by FillSprite exactly as
+// DrawTriangle draws its two triangles; `covered` is empty when it covers no pixel.
+bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* corners, const IndexedTexture& texture,
+                 const RasterState& state, SpriteSetup& sprite);
+// Rows `top` to `bottom` of a set-up sprite.
+void FillSprite(PixelSurface& target, const SpriteSetup& sprite, std::int32_t top, std::int32_t bottom);
+// Both, over the whole target; false, drawing nothing, for a quad that is no such sprite.
+bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const IndexedTexture& texture,
+                const RasterState& state);

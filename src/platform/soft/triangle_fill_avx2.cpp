@@ -1,8 +1,7 @@
-// The four-lane build of the span filler, compiled for AVX2 and used only
+// The eight-lane build of the span filler, compiled for AVX2 and used only
 // where the processor has it.
 #include "platform/soft/triangle_fill_lanes.inc"
 
-void FillSnappedFourLanes(PixelSurface& target, const std::array<FillVertex, 3>& v, const PixelSurface& texture,
-                          bool additive, const SnappedTriangle& t, RowTeam* team) {
-  FillSnapped<4>(target, v, texture, additive, t, team);
+void FillEightLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom) {
+  FillInLanes<8>(target, triangle, top, bottom);
 }

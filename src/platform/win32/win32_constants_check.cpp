@@ -48,6 +48,8 @@ static_assert(static_cast<std::uint32_t>(TextureStageState::MinFilter) == D3DTSS
 static_assert(d3d::kTrue == TRUE && d3d::kBlendOne == D3DBLEND_ONE && d3d::kBlendSrcAlpha == D3DBLEND_SRCALPHA);
 static_assert(d3d::kBlendInvSrcAlpha == D3DBLEND_INVSRCALPHA && d3d::kOpModulate == D3DTOP_MODULATE);
 static_assert(d3d::kArgDiffuse == D3DTA_DIFFUSE && d3d::kArgTexture == D3DTA_TEXTURE);
+static_assert(d3d::kBlendZero == D3DBLEND_ZERO && d3d::kArgCurrent == D3DTA_CURRENT);
+static_assert(d3d::kOpSelectArg1 == D3DTOP_SELECTARG1 && d3d::kOpSelectArg2 == D3DTOP_SELECTARG2);
 static_assert(d3d::kMagPoint == D3DTFG_POINT && d3d::kMagLinear == D3DTFG_LINEAR);
 static_assert(d3d::kMinPoint == D3DTFN_POINT && d3d::kMinLinear == D3DTFN_LINEAR);
 static_assert(static_cast<std::uint32_t>(PrimitiveType::TriangleList) == D3DPT_TRIANGLELIST);
