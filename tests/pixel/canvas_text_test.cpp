@@ -73,11 +73,22 @@ TEST(CanvasText, TheJapaneseLabelsHaveAFaceWithTheirGlyphs) {
   EXPECT_EQ(CellHeight(*face), 16);
 }
 
-TEST(CanvasText, TheLogoFaceIsABoldItalicStandIn) {
+TEST(CanvasText, TheLogoFaceIsAHeavyItalicStandInWhoseTextsFitTheLogo) {
   const auto face = FontLibrary::System().Open(LogoFont());
   ASSERT_NE(face, nullptr);
   EXPECT_TRUE(CoversText(*face, "Yuzo_pak's GlimmerDash Version 0.1.0"));
-  EXPECT_EQ(CellHeight(*face), 40);
+  // The em in whole pixels, never a cell taller than asked.
+  EXPECT_LE(CellHeight(*face), 40);
+  EXPECT_GE(CellHeight(*face), 38);
+  // Each text, from where the logo draws it, ends inside the 256 pixels of
+  // the texture with room for its last letter's lean.
+  struct Placed {
+    const char* text;
+    std::int32_t left;
+  };
+  for (const Placed& placed : {Placed{"Yuzo_pak's", 8}, Placed{"GlimmerDash", 24}, Placed{"Version 0.1.0", 30}}) {
+    EXPECT_LE(placed.left + TextWidth(*face, placed.text) + CellHeight(*face) / 4, 256) << placed.text;
+  }
 }
 
 TEST(CanvasText, TextLiesInsideItsCellFromTheGivenOrigin) {

@@ -3,7 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
@@ -23,10 +24,15 @@ class TextFace {
   // Loads the glyph of `codePoint` into the face's slot; false when it cannot be drawn.
   bool LoadGlyph(char32_t codePoint, bool render) const {
     if (FT_Load_Char(face_, codePoint, FT_LOAD_DEFAULT) != 0) return false;
-    if (embolden_) FT_GlyphSlot_Embolden(face_->glyph);
+    // GDI's synthetic bold: one pixel wider, on the outline and the advance.
+    if (embolden_ && face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_Outline_EmboldenXY(&face_->glyph->outline, 64, 0);
+    }
     return !render || FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0;
   }
   FT_GlyphSlot Slot() const { return face_->glyph; }
+  // The loaded glyph's advance in whole pixels, as GDI lays text out.
+  long Advance() const { return ((face_->glyph->advance.x + 32) >> 6) + (embolden_ ? 1 : 0); }
   bool HasGlyph(char32_t codePoint) const { return FT_Get_Char_Index(face_, codePoint) != 0; }
   std::int32_t CellHeight() const { return cellHeight_; }
   std::int32_t Ascent() const { return ascent_; }
@@ -61,6 +67,45 @@ VerticalMetrics CellMetrics(FT_Face face) {
   return {face->ascender, -face->descender};
 }
 
+// A shear of 0.2 (about 12 degrees), fontconfig's own for a synthetic oblique.
+constexpr FT_Matrix kSyntheticShear{0x10000, 0x03333, 0, 0x10000};
+
+FT_Fixed Fixed(double value) { return std::lround(value * 65536.0); }
+
+// The transform the match asks for (FC_MATRIX), or none.
+FT_Matrix GlyphTransform(FcPattern* match) {
+  FcMatrix* matrix = nullptr;
+  if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) != FcResultMatch || matrix == nullptr) {
+    return {0x10000, 0, 0, 0x10000};
+  }
+  return {Fixed(matrix->xx), Fixed(matrix->xy), Fixed(matrix->yx), Fixed(matrix->yy)};
+}
+
+// Faces drawn in place of those the program names that Debian does not
+// ship, chosen for their proportions; the Wine tests' prefix substitutes the
+// same, so both builds draw the same glyphs. "Arial Black": a Black weight
+// with a tall cell (1.32 em against its 1.41), so the logo's texts fit.
+std::string_view StandIn(std::string_view face) {
+  if (face == "Arial Black") return "Roboto Black";
+  return face;
+}
+
+// a × b / c, rounded half away from zero, for a, b >= 0 and c > 0.
+long MulDiv(long a, long b, long c) { return (a * b + c / 2) / c; }
+
+// Whole pixels per em for a GDI height: a negative height is the em itself,
+// a positive one the cell, whose em is rounded and taken one smaller where
+// it would make the cell taller than asked.
+long PixelsPerEm(std::int32_t height, long unitsPerEm, long cellUnits) {
+  if (height < 0) return -static_cast<long>(height);
+  if (cellUnits <= 0) return height;
+  long em = MulDiv(unitsPerEm, height, cellUnits);
+  if (em > 1 && MulDiv(cellUnits, em, unitsPerEm) > height) --em;
+  return em;
+}
+
+constexpr std::int32_t kWeightSemiBold = 600;  // FW_SEMIBOLD
+
 // GDI weights are OpenType weights.
 int FontconfigWeight(std::int32_t weight) {
   return FcWeightFromOpenType(weight <= 0 ? 400 : weight);
@@ -90,12 +135,13 @@ FontLibrary& FontLibrary::System() {
 
 std::shared_ptr<const TextFace> FontLibrary::Open(const FontRequest& request) {
   std::string face(request.face);
+  const std::string family(StandIn(face));
   if (libraries_->freeType == nullptr || libraries_->config == nullptr) {
     WarnMissing(face);
     return nullptr;
   }
   FcPattern* pattern = FcPatternCreate();
-  if (!face.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, FontconfigWeight(request.weight));
   FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   if ((request.pitchAndFamily & 0x03) == kFixedPitch) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
@@ -118,9 +164,21 @@ std::shared_ptr<const TextFace> FontLibrary::Open(const FontRequest& request) {
   FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
   int slant = FC_SLANT_ROMAN;
   FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+  int weight = FC_WEIGHT_REGULAR;
+  FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+  // A family without the bold or the italic comes out emboldened or sheared,
+  // as GDI synthesizes them: fontconfig's rules usually say so (an embolden
+  // flag, a matrix and the face reported oblique); a configuration without
+  // them leaves the face as it is.
+  if (request.weight >= kWeightSemiBold && weight <= FC_WEIGHT_MEDIUM) embolden = FcTrue;
+  FT_Matrix transform = GlyphTransform(match);
+  if (request.italic && slant == FC_SLANT_ROMAN) {
+    FT_Matrix shear = kSyntheticShear;
+    FT_Matrix_Multiply(&shear, &transform);
+  }
   // A positive height is the cell's, a negative one the em's; 0 asks for the usual size.
   Key key{reinterpret_cast<const char*>(file), index, request.height == 0 ? 16 : request.height,
-          embolden == FcTrue, request.italic && slant == FC_SLANT_ROMAN};
+          embolden == FcTrue, transform.xx, transform.xy, transform.yx, transform.yy};
   FcPatternDestroy(match);
   if (auto found = faces_.find(key); found != faces_.end()) return found->second;
   auto loaded = Load(key);
@@ -141,20 +199,16 @@ std::shared_ptr<const TextFace> FontLibrary::Load(const Key& key) {
     return nullptr;
   }
   const VerticalMetrics metrics = CellMetrics(face);
-  const double unitsPerEm = static_cast<double>(face->units_per_EM);
-  const double cellUnits = static_cast<double>(metrics.ascent + metrics.descent);
-  const double emPixels = height > 0 ? height * unitsPerEm / cellUnits : -static_cast<double>(height);
-  if (FT_Set_Char_Size(face, 0, std::lround(emPixels * 64.0), 72, 72) != 0) {
+  const long cellUnits = metrics.ascent + metrics.descent;
+  const long em = PixelsPerEm(height, face->units_per_EM, cellUnits);
+  if (em <= 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
     FT_Done_Face(face);
     return nullptr;
   }
-  if (key.oblique) {
-    // A synthetic italic: a shear of 0.2 (about 12 degrees), as fontconfig's own.
-    FT_Matrix shear{0x10000, 0x03333, 0, 0x10000};
-    FT_Set_Transform(face, &shear, nullptr);
-  }
-  const auto ascent = static_cast<std::int32_t>(std::lround(static_cast<double>(metrics.ascent) * emPixels / unitsPerEm));
-  const auto cell = static_cast<std::int32_t>(std::lround(cellUnits * emPixels / unitsPerEm));
+  FT_Matrix transform{key.xx, key.xy, key.yx, key.yy};
+  FT_Set_Transform(face, &transform, nullptr);
+  const auto ascent = static_cast<std::int32_t>(MulDiv(metrics.ascent, em, face->units_per_EM));
+  const auto cell = ascent + static_cast<std::int32_t>(MulDiv(metrics.descent, em, face->units_per_EM));
   return std::make_shared<const TextFace>(face, key.embolden, cell, ascent);
 }
 
@@ -176,9 +230,9 @@ bool CoversText(const TextFace& face, std::string_view text) {
 std::int32_t TextWidth(const TextFace& face, std::string_view text) {
   long pen = 0;
   for (char32_t codePoint : Utf8CodePoints(text)) {
-    if (face.LoadGlyph(codePoint, false)) pen += face.Slot()->advance.x;
+    if (face.LoadGlyph(codePoint, false)) pen += face.Advance();
   }
-  return static_cast<std::int32_t>((pen + 32) >> 6);
+  return static_cast<std::int32_t>(pen);
 }
 
 void DrawText(PixelSurface& surface, const TextFace& face, std::int32_t x, std::int32_t y, std::string_view text,
@@ -187,12 +241,12 @@ void DrawText(PixelSurface& surface, const TextFace& face, std::int32_t x, std::
   const std::uint32_t green = colour >> 8 & 0xFF;
   const std::uint32_t blue = colour & 0xFF;
   const long baseline = static_cast<long>(y) + face.Ascent();
-  long pen = static_cast<long>(x) * 64;
+  long pen = x;
   for (char32_t codePoint : Utf8CodePoints(text)) {
     if (!face.LoadGlyph(codePoint, true)) continue;
     const FT_GlyphSlot slot = face.Slot();
     const FT_Bitmap& bitmap = slot->bitmap;
-    const long left = ((pen + 32) >> 6) + slot->bitmap_left;
+    const long left = pen + slot->bitmap_left;
     const long top = baseline - slot->bitmap_top;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
       const long py = top + static_cast<long>(row);
@@ -208,6 +262,6 @@ void DrawText(PixelSurface& surface, const TextFace& face, std::int32_t x, std::
         line[px] = mix(old >> 16 & 0xFF, red) << 16 | mix(old >> 8 & 0xFF, green) << 8 | mix(old & 0xFF, blue);
       }
     }
-    pen += slot->advance.x;
+    pen += face.Advance();
   }
 }

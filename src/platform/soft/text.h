@@ -37,7 +37,9 @@ class FontLibrary {
     int index;
     std::int32_t height;  // as requested
     bool embolden;
-    bool oblique;
+    // The glyphs' transform, 16.16 fixed point: fontconfig's matrix and a
+    // shear of ours for an italic that the configuration does not synthesize.
+    long xx, xy, yx, yy;
     auto operator<=>(const Key&) const = default;
   };
   std::shared_ptr<const TextFace> Load(const Key& key);

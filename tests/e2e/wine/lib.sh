@@ -46,6 +46,10 @@ wine_session_start() {
   # empty boxes for the right characters. Link Tahoma to IPAGothic as Windows does.
   timeout 60 "$wine_loader" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
     /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >>"$work/wineboot.log" 2>&1 || true
+  # The logo's "Arial Black" is not among Debian's faces: both builds draw
+  # the same stand-in, which the software canvas names too.
+  timeout 60 "$wine_loader" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    /v 'Arial Black' /t REG_SZ /d 'Roboto Black' /f >>"$work/wineboot.log" 2>&1 || true
   timeout 60 wineserver -w || true
   # Keeps Wine's desktop process up between the tests: one that starts with
   # a saver may take the activation from it, which ends a full-screen saver.
