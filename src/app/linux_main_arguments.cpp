@@ -1,20 +1,9 @@
 #include "app/linux_main_arguments.h"
 
-#include <array>
-
 #include "app/arguments.h"
+#include "sim/user_settings.h"
 
 namespace {
-
-struct SettingOption {
-  std::string_view name;
-  std::string_view key;
-};
-constexpr std::array kSettingOptions{
-    SettingOption{"draw-mode", "DrawMode"},
-    SettingOption{"start-time", "StartTime"},
-    SettingOption{"frame-rate", "FrameRate"},
-};
 
 // "--name" or "-name" gives "name"; anything else is no option.
 std::optional<std::string_view> OptionName(std::string_view argument) {
@@ -83,12 +72,7 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
     } else if (name == "fps") {
       xscreensaver = true;
       run.showFrameRate = true;
-    } else if (const auto* setting = [&]() -> const SettingOption* {
-                 for (const auto& option : kSettingOptions) {
-                   if (name == option.name) return &option;
-                 }
-                 return nullptr;
-               }()) {
+    } else if (const UserSetting* setting = name ? FindSettingOption(*name) : nullptr) {
       const auto text = value();
       if (!text) return std::string(argument) + " needs a number";
       const auto number = ParseWrappedDecimal(*text);

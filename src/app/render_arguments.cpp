@@ -12,13 +12,6 @@ std::optional<std::int32_t> ParseSide(std::string_view text) {
   return static_cast<std::int32_t>(*side);
 }
 
-const char* SettingKey(std::string_view flag) {
-  if (flag == "--draw-mode") return "DrawMode";
-  if (flag == "--start-time") return "StartTime";
-  if (flag == "--frame-rate") return "FrameRate";
-  return nullptr;
-}
-
 }  // namespace
 
 std::variant<RenderArguments, std::string> ParseRenderArguments(int argc, const char* const* argv) {
@@ -31,7 +24,7 @@ std::variant<RenderArguments, std::string> ParseRenderArguments(int argc, const 
       return arguments;
     }
     const bool known = flag == "--out" || flag == "--size" || flag == "--frames" || flag == "--every" ||
-                       flag == "--seed" || flag == "--frame-time" || SettingKey(flag) != nullptr;
+                       flag == "--seed" || flag == "--frame-time" || SettingFlag(flag) != nullptr;
     if (!known) return "unknown argument '" + std::string(flag) + "'";
     if (i + 1 >= argc) return std::string(flag) + " needs a value";
     const std::string_view value = argv[++i];
@@ -64,7 +57,7 @@ std::variant<RenderArguments, std::string> ParseRenderArguments(int argc, const 
       if (flag == "--seed") {
         arguments.seed = static_cast<std::uint32_t>(*number);
       } else {
-        arguments.settingLines += std::string(SettingKey(flag)) + "=" + std::to_string(*number) + "\n";
+        arguments.settingLines += std::string(SettingFlag(flag)->key) + "=" + std::to_string(*number) + "\n";
       }
     }
   }

@@ -27,15 +27,9 @@ std::optional<TraceArguments> ParseTraceArguments(int argc, const char* const* a
     } else {
       const auto number = ParseWrappedDecimal(value);
       if (!number) return std::nullopt;
-      if (flag == "--draw-mode") {
-        arguments.settings.DrawMode = *number;
-      } else if (flag == "--start-time") {
-        arguments.settings.StartTime = *number;
-      } else if (flag == "--frame-rate") {
-        arguments.settings.FrameRate = *number;
-      } else {
-        return std::nullopt;
-      }
+      const UserSetting* setting = SettingFlag(flag);
+      if (setting == nullptr) return std::nullopt;
+      arguments.settings.*setting->field = *number;
     }
   }
   if (!haveFrames) return std::nullopt;

@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/messages.h"
 #include "platform/window_system.h"
 #include "settings/settings_line.h"
+#include "sim/user_settings.h"
 
 namespace {
 
@@ -52,10 +54,10 @@ class PieceReader {
   std::array<char, kPieceLength> piece_{};
 };
 
-std::string SettingText(std::string_view key, std::int32_t value) {
+std::string SettingText(const UserSetting& setting, const Settings& settings) {
   std::array<char, 16> digits{};
-  std::snprintf(digits.data(), digits.size(), "%d", value);
-  return std::string(key) + "=" + digits.data() + "\n";
+  std::snprintf(digits.data(), digits.size(), "%d", settings.*setting.field);
+  return std::string(setting.key) + "=" + digits.data() + "\n";
 }
 
 }  // namespace
@@ -67,9 +69,9 @@ void ReadSettingsFile(Settings& settings, SettingsStorage& storage) {
   for (std::string_view piece = reader.Next(); !piece.empty(); piece = reader.Next()) {
     const SettingLine line = SplitSettingLine(piece);
     if (!line.hasEquals) continue;
-    if (MatchSettingKey(line.keyText, "DrawMode")) settings.DrawMode = line.number;
-    if (MatchSettingKey(line.keyText, "StartTime")) settings.StartTime = line.number;
-    if (MatchSettingKey(line.keyText, "FrameRate")) settings.FrameRate = line.number;
+    for (const UserSetting& setting : kUserSettings) {
+      if (MatchSettingKey(line.keyText, setting.key)) settings.*setting.field = line.number;
+    }
   }
 }
 
@@ -79,15 +81,13 @@ void LoadSettings(Settings& settings, SettingsStorage& storage) {
 }
 
 void SaveSettings(const Settings& settings, SettingsStorage& storage, WindowSystem& windows) {
-  const std::string lines[] = {
+  std::vector<std::string> lines = {
       "//Yuzo_pak's - GlimmerDash Option Datafile\n",
       "///////////////////////////////////////////////////\n",
-      SettingText("DrawMode", settings.DrawMode),
-      SettingText("StartTime", settings.StartTime),
-      SettingText("FrameRate", settings.FrameRate),
-      "\n//FrameRate (0 1/30Sec (1 1/15Sec (2 1/10Sec\n",
-      "\n//Default:0,30,0\n",
   };
+  for (const UserSetting& setting : kUserSettings) lines.push_back(SettingText(setting, settings));
+  lines.emplace_back("\n//FrameRate (0 1/30Sec (1 1/15Sec (2 1/10Sec\n");
+  lines.emplace_back("\n//Default:0,30,0\n");
   // The new content goes beside the old file and replaces it only once it is
   // whole, so a failure part way leaves the user's settings as they were.
   std::unique_ptr<SettingsOutput> output = storage.CreateReplacement();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sim/run_parameters.h"
+#include "sim/user_settings.h"
 
 namespace {
 
@@ -52,6 +53,28 @@ TEST(ValidateSettings, IntegerRunValuesMatchTheScaledTruncationForEveryStartTime
     ValidateSettings(settings);
     EXPECT_EQ(settings.LaunchIntervalMin, static_cast<std::int32_t>(startTime * 0.9)) << startTime;
     EXPECT_EQ(settings.LaunchIntervalMax, static_cast<std::int32_t>(startTime * 1.5)) << startTime;
+  }
+}
+
+// The options are the flags' spelling after "--", exactly: no key, no other case, no prefix.
+TEST(UserSettings, EachOptionNamesItsSettingAndNothingElseDoes) {
+  struct OptionCase {
+    const char* name;
+    const char* key;  // nullptr: no setting
+  };
+  const OptionCase cases[] = {
+      {"draw-mode", "DrawMode"}, {"start-time", "StartTime"}, {"frame-rate", "FrameRate"},
+      {"DrawMode", nullptr},     {"Draw-Mode", nullptr},      {"start", nullptr},
+      {"frame-rates", nullptr},  {"", nullptr},
+  };
+  for (const OptionCase& c : cases) {
+    const UserSetting* setting = FindSettingOption(c.name);
+    if (c.key == nullptr) {
+      EXPECT_EQ(setting, nullptr) << c.name;
+    } else {
+      ASSERT_NE(setting, nullptr) << c.name;
+      EXPECT_EQ(setting->key, c.key) << c.name;
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 #include "app/linux_main_arguments.h"
+#include "sim/user_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,24 @@ TEST(XScreensaverConfig, EveryArgumentItCanPassIsAccepted) {
       }
     }
   }
+}
+
+// xscreensaver's slider offers the range the saver accepts and starts at its fallback.
+TEST(XScreensaverConfig, TheStartTimeSliderSpansTheSettingsRange) {
+  std::ifstream file(GLIMMERDASH_XSCREENSAVER_XML);
+  ASSERT_TRUE(file) << GLIMMERDASH_XSCREENSAVER_XML;
+  std::stringstream content;
+  content << file.rdbuf();
+  const std::string xml = content.str();
+  const std::regex slider(R"re(arg="--([a-z-]+) %"[^>]*low="(\d+)"[^>]*high="(\d+)"[^>]*default="(\d+)")re");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(xml, match, slider));
+  const UserSetting* setting = FindSettingOption(match.str(1));
+  ASSERT_NE(setting, nullptr) << match.str(1);
+  EXPECT_EQ(setting->key, "StartTime");
+  EXPECT_EQ(std::stoi(match.str(2)), setting->least);
+  EXPECT_EQ(std::stoi(match.str(3)), setting->most);
+  EXPECT_EQ(std::stoi(match.str(4)), setting->fallback);
 }
 
 }  // namespace
