@@ -33,7 +33,8 @@ hack=$work/root/usr/libexec/xscreensaver/glimmerdash
 # Each library the hack loads comes from a package that Depends names.
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in $(objdump -p "$hack" | awk '/NEEDED/ {print $2}'); do
-  path=$(ldconfig -p | awk -v l="$library" '$1 == l {print $NF; exit}')
+  # No early exit: ldconfig would die of SIGPIPE, which pipefail reports as a failure.
+  path=$(ldconfig -p | awk -v l="$library" '$1 == l && !found {print $NF; found = 1}')
   # With /usr merged, dpkg may know the file under /lib rather than /usr/lib.
   file=$(readlink -f "$path")
   owner=$({ dpkg -S "$file" || dpkg -S "${file#/usr}"; } 2>/dev/null | head -1 | cut -d: -f1 || true)
