@@ -10,11 +10,11 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_window_system.h"
+#include "fakes/memory_settings_storage.h"
 #include "fuzz/object_counting_canvas.h"
 #include "platform/messages.h"
 #include "settings/settings_file.h"
 #include "settings/settings_panel.h"
-#include "unit/settings/memory_settings_storage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "fakes/memory_settings_storage.h"
 #include "settings/settings_file.h"
-#include "unit/settings/memory_settings_storage.h"
 
 namespace {
 

@@ -8,34 +8,19 @@
 #include <memory>
 #include <string>
 
+#include "fakes/ending_panel.h"
+#include "fakes/failing_start_step.h"
 #include "fakes/fake_clock.h"
+#include "fakes/fake_window_surfaces.h"
 #include "fakes/fake_window_system.h"
+#include "fakes/no_settings_file.h"
 #include "host/host.h"
 #include "platform/messages.h"
 #include "platform/soft/soft_canvas.h"
 #include "platform/soft/soft_device.h"
-#include "reliability/faulty_graphics_device.h"
 #include "render/render_scene_device.h"
-#include "unit/host/host_harness.h"
 
 namespace {
-
-// The pixels of the fake's screen and windows, made at their size when first asked for.
-class FakeSurfaces final : public WindowSurfaces {
- public:
-  explicit FakeSurfaces(FakeWindowSystem& windows) : windows_(windows) {}
-  PixelSurface* SurfaceOf(WindowHandle window) override {
-    WindowRect r = windows_.screenRect;
-    if (window != kNoWindow && !windows_.GetClientRect(window, r)) return nullptr;
-    auto [entry, added] = surfaces_.try_emplace(window, r.right - r.left, r.bottom - r.top);
-    return &entry->second;
-  }
-  void SurfaceChanged(WindowHandle) override {}
-
- private:
-  FakeWindowSystem& windows_;
-  std::map<WindowHandle, PixelSurface> surfaces_;
-};
 
 // One process of the saver: fakes for the system, the real host, render device and software device.
 struct SaverProcess {
@@ -45,10 +30,10 @@ struct SaverProcess {
 
   FakeClock clock;
   FakeWindowSystem windows{clock};
-  FakeSurfaces surfaces{windows};
+  FakeWindowSurfaces surfaces{windows};
   SoftCanvas canvas{&surfaces};
   SoftDevice softDevice{canvas, surfaces};
-  FaultyGraphicsDevice device;
+  FailingStartStep device;
   std::unique_ptr<Scene> scene = std::make_unique<Scene>();
   Settings settings;
   NoSettingsFile storage;

@@ -7,10 +7,10 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_window_system.h"
+#include "fakes/memory_settings_storage.h"
 #include "platform/messages.h"
 #include "platform/soft/soft_canvas.h"
 #include "settings/settings_panel.h"
-#include "unit/settings/memory_settings_storage.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "fakes/fake_graphics_device.h"
 #include "render/floor_pass.h"
-#include "unit/render/fake_graphics_device.h"
 #include "unit/render/pass_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "fakes/fake_graphics_device.h"
 #include "render/opening_overlay.h"
-#include "unit/render/fake_graphics_device.h"
 
 namespace {
 

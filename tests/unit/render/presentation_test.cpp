@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "fakes/fake_graphics_device.h"
 #include "fakes/fake_window_system.h"
+#include "fakes/recording_canvas.h"
 #include "render/presentation.h"
-#include "unit/render/fake_graphics_device.h"
-#include "unit/render/recording_canvas.h"
 
 namespace {
 

@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "fakes/failing_start_step.h"
 #include "fakes/fake_clock.h"
+#include "fakes/fake_graphics_device.h"
 #include "fakes/fake_window_system.h"
+#include "fakes/recording_canvas.h"
 #include "platform/messages.h"
 #include "render/render_device.h"
 #include "render/render_scene_device.h"
 #include "sim/scene.h"
-#include "unit/render/fake_graphics_device.h"
-#include "unit/render/recording_canvas.h"
 
 namespace {
 
@@ -22,15 +23,13 @@ struct DeviceStart {
   FakeClock clock;
   FakeWindowSystem windows{clock};
   FakeGraphicsDevice device;
+  FailingStartStep failing;
   RecordingCanvas canvas;
   std::unique_ptr<Scene> scene = std::make_unique<Scene>();
   Settings settings;
-  RenderSceneDevice sceneDevice{{device, windows, canvas}, clock, *scene, settings};
+  RenderSceneDevice sceneDevice{{failing, windows, canvas}, clock, *scene, settings};
 
-  explicit DeviceStart(std::string failStep) {
-    device.failStep = std::move(failStep);
-    clock.now = 4242;
-  }
+  explicit DeviceStart(std::string failStep) : failing(device, std::move(failStep)) { clock.now = 4242; }
   bool Start() { return sceneDevice.Start(kSaverWindow, *scene); }
 };
 

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "fakes/fake_clock.h"
+#include "fakes/fake_graphics_device.h"
 #include "fakes/fake_window_system.h"
+#include "fakes/recording_canvas.h"
 #include "render/render_scene_device.h"
 #include "sim/scene.h"
-#include "unit/render/fake_graphics_device.h"
-#include "unit/render/recording_canvas.h"
 
 namespace {
 

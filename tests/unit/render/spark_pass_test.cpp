@@ -4,8 +4,8 @@
 #include <limits>
 #include <memory>
 
+#include "fakes/fake_graphics_device.h"
 #include "render/spark_pass.h"
-#include "unit/render/fake_graphics_device.h"
 #include "unit/render/pass_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "fakes/recording_canvas.h"
 #include "platform/soft/soft_canvas.h"
 #include "render/texture_images.h"
-#include "unit/render/recording_canvas.h"
 
 namespace {
 

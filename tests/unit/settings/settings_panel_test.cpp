@@ -1,33 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_clock.h"
+#include "fakes/fake_window_surfaces.h"
 #include "fakes/fake_window_system.h"
+#include "fakes/memory_settings_storage.h"
 #include "platform/messages.h"
 #include "platform/soft/soft_canvas.h"
 #include "settings/settings_panel.h"
-#include "unit/settings/memory_settings_storage.h"
 
 namespace {
 
 constexpr std::uintptr_t kLeftButtonFlag = 1;  // MK_LBUTTON
 
 std::intptr_t At(std::int32_t x, std::int32_t y) { return static_cast<std::intptr_t>(y) << 16 | x; }
-
-// Every window's pixels, made at its client size when first asked for.
-struct Surfaces : WindowSurfaces {
-  explicit Surfaces(FakeWindowSystem& fake) : windows(fake) {}
-  PixelSurface* SurfaceOf(WindowHandle window) override {
-    WindowRect r{};
-    if (!windows.GetClientRect(window, r)) return nullptr;
-    auto [entry, added] = surfaces.try_emplace(window, r.right - r.left, r.bottom - r.top);
-    return &entry->second;
-  }
-  void SurfaceChanged(WindowHandle) override { ++paints; }
-
-  FakeWindowSystem& windows;
-  std::map<WindowHandle, PixelSurface> surfaces;
-  int paints = 0;
-};
 
 struct PanelDialog : testing::Test {
   PanelDialog() { windows.dialogClientRect = {0, 0, 291, 142}; }
@@ -44,7 +29,7 @@ struct PanelDialog : testing::Test {
   FakeClock clock;
   FakeWindowSystem windows{clock};
   MemorySettingsStorage storage;
-  Surfaces surfaces{windows};
+  FakeWindowSurfaces surfaces{windows};
   SoftCanvas canvas{&surfaces};
   Settings settings;
   SettingsPanel panel{settings, storage, windows, canvas};

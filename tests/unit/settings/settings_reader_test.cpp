@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "fakes/memory_settings_storage.h"
 #include "settings/settings_file.h"
 #include "settings/settings_line.h"
-#include "unit/settings/memory_settings_storage.h"
 
 namespace {
 

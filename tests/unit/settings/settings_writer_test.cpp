@@ -2,9 +2,9 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_window_system.h"
+#include "fakes/memory_settings_storage.h"
 #include "platform/messages.h"
 #include "settings/settings_file.h"
-#include "unit/settings/memory_settings_storage.h"
 
 namespace {
 

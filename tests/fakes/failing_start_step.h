@@ -6,13 +6,15 @@
 
 #include "platform/graphics_device.h"
 
-// A real device with one start step made to fail. It counts what was made
-// and released, and every per-frame call that reached it.
-class FaultyGraphicsDevice final : public GraphicsDevice {
+// Any device, real or recording, with the start step named `failingStep`
+// ("CreatePrimarySurface", "CreateTexture Noise", ...; empty for none) made
+// to fail: the call still reaches the device, whose answer is replaced. It
+// counts what was made and released, and every per-frame call.
+class FailingStartStep final : public GraphicsDevice {
  public:
   static constexpr DeviceResult kFailure = static_cast<DeviceResult>(0x80004005u);  // E_FAIL
 
-  FaultyGraphicsDevice(GraphicsDevice& real, std::string failingStep)
+  FailingStartStep(GraphicsDevice& real, std::string failingStep)
       : real_(real), failingStep_(std::move(failingStep)) {}
 
   std::map<DeviceObject, int> made;
@@ -95,8 +97,8 @@ class FaultyGraphicsDevice final : public GraphicsDevice {
  private:
   template <typename Call>
   DeviceResult Step(const std::string& name, std::optional<DeviceObject> object, Call call) {
-    if (name == failingStep_) return kFailure;
     const DeviceResult result = call();
+    if (name == failingStep_) return kFailure;
     if (result == kDeviceOk && object) ++made[*object];
     return result;
   }

@@ -7,11 +7,11 @@
 
 #include "platform/graphics_device.h"
 
-// Records every call as a line of text; a chosen start step fails. Draws
-// keep a copy of what they were given.
+// Records every call as a line of text; every start step succeeds (a
+// FailingStartStep around it makes one fail). Draws keep a copy of what they
+// were given.
 class FakeGraphicsDevice final : public GraphicsDevice {
  public:
-  std::string failStep;  // e.g. "CreatePrimarySurface", "CreateTexture Noise"
   SurfaceSize primarySize{640, 480};
   std::vector<std::string> calls;
   std::map<DeviceObject, int> releases;
@@ -107,6 +107,6 @@ class FakeGraphicsDevice final : public GraphicsDevice {
  private:
   DeviceResult Step(const std::string& call) {
     calls.push_back(call);
-    return call.rfind(failStep, 0) == 0 && !failStep.empty() ? -2005532552 : kDeviceOk;
+    return kDeviceOk;
   }
 };

@@ -1,0 +1,11 @@
+#pragma once
+#include <memory>
+
+#include "settings/settings_storage.h"
+
+// No settings file: the defaults hold.
+class NoSettingsFile : public SettingsStorage {
+ public:
+  std::unique_ptr<SettingsInput> OpenForReading() override { return nullptr; }
+  std::unique_ptr<SettingsOutput> CreateReplacement() override { return nullptr; }
+};
