@@ -28,6 +28,9 @@ class Host {
  public:
   static constexpr std::uint32_t kPanelTemplate = 2003;
   static constexpr std::uint32_t kClassIcon = 100;
+  // The saver's exit code when its render device could not start: its
+  // message box has been shown, and whoever started it must not read success.
+  static constexpr std::int32_t kDeviceFailedExitCode = 1;
 
   explicit Host(HostParts parts);
   Host(const Host&) = delete;

@@ -69,7 +69,7 @@ std::int32_t Host::RunSaver(WindowHandle parent) {
       windows.TranslateMessage(message);
       windows.DispatchMessage(message);
     }
-    exitCode = static_cast<std::int32_t>(message.wParam);
+    exitCode = sceneWindowProc_.deviceFailed() ? kDeviceFailedExitCode : static_cast<std::int32_t>(message.wParam);
   }
   UnloadPasswordHook(state_, parts_.services);
   return exitCode;

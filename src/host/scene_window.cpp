@@ -15,6 +15,7 @@ std::intptr_t SceneWindowProc::HandleMessage(WindowHandle window, std::uint32_t 
       parts_.scene.sceneWidth = client.right - client.left;
       parts_.scene.sceneHeight = client.bottom - client.top;
       deviceStarted_ = parts_.device.Start(window, parts_.scene);
+      deviceFailed_ = !deviceStarted_;
       LoadSettings(parts_.settings, parts_.storage);
       parts_.windows.SetTimer(window, kFrameTimerId, kFrameTimerPeriodMs);
       parts_.scene.clock.lastFrameTick = parts_.clock.TickCount();

@@ -30,9 +30,12 @@ class SceneWindowProc : public WindowProcedure {
                               std::intptr_t lParam) override;
 
   bool deviceStarted() const { return deviceStarted_; }
+  // The device could not be had for this window; it stays so.
+  bool deviceFailed() const { return deviceFailed_; }
 
  private:
   SceneParts parts_;
   WindowProcedure& next_;
   bool deviceStarted_ = false;
+  bool deviceFailed_ = false;
 };

@@ -1,6 +1,6 @@
 // The whole full-screen saver over the software device, with each start step
-// failing in turn: the step's message, the end through the quit message with
-// exit code 0, no object released twice or without having been made, no
+// failing in turn: the step's message, the end through the quit message (which
+// carries 0) with the saver's failure code, no object released twice or without having been made, no
 // canvas object left over, and no frame drawn.
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST_P(DeviceStartFault, EndsCleanlyWithoutAFrame) {
 
   const std::int32_t exitCode = saver.host.HostMain("GlimmerDash.scr /s");
 
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, Host::kDeviceFailedExitCode);
   EXPECT_EQ(saver.windows.quitPosts, 1);
   EXPECT_EQ(saver.windows.quitCode, 0);
   if (failure.text == nullptr) {

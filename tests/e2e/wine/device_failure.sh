@@ -22,7 +22,7 @@ test_device_failure() {
   check "the box stays until it is closed" saver_alive
   xdotool mousemove 512 384 sleep 0.2 key Return
   saver_wait_end 5
-  check "closing the box ends the saver with 0 (got $saver_status)" [ "$saver_status" = "0" ]
+  check "closing the box ends the saver with 1, a failure (got $saver_status)" [ "$saver_status" = "1" ]
   wine_run 30 reg delete "$d3d_key" /v renderer /f >/dev/null
   timeout 30 wineserver -w
 }

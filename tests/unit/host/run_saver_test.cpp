@@ -264,13 +264,19 @@ TEST(RunSaver, PreviewFillsItsParentAndEndsWithIt) {
   EXPECT_EQ(CallsStartingWith(h.windows, "RegisterWindowMessage").size(), 1u);
 }
 
-TEST(RunSaver, FailedDeviceStartRunsNoFrameAndEndsThroughTheQuitMessage) {
-  HostHarness h;
-  h.device.startSucceeds = false;
-  EXPECT_EQ(h.host.HostMain("saver.scr /s"), 0);
-  EXPECT_EQ(h.frames(), 0);
-  EXPECT_EQ(h.device.starts.size(), 1u);
-  EXPECT_EQ(h.windows.quitPosts, 1);
+// The quit message of a failed start carries 0, as every quit message does;
+// the saver still ends with the failure's own code, full screen and in the preview.
+TEST(RunSaver, FailedDeviceStartRunsNoFrameAndEndsThroughTheQuitMessageWithAFailure) {
+  for (const char* commandLine : {"saver.scr /s", "saver.scr /p 500"}) {
+    HostHarness h;
+    h.windows.AddWindow(500, {.clientRect = {0, 0, 152, 112}});
+    h.device.startSucceeds = false;
+    EXPECT_EQ(h.host.HostMain(commandLine), Host::kDeviceFailedExitCode) << commandLine;
+    EXPECT_EQ(h.frames(), 0) << commandLine;
+    EXPECT_EQ(h.device.starts.size(), 1u) << commandLine;
+    EXPECT_EQ(h.windows.quitPosts, 1) << commandLine;
+    EXPECT_EQ(h.windows.quitCode, 0) << commandLine;
+  }
 }
 
 TEST(RunSaver, NoWindowMeansNoLoopAndAFailure) {

@@ -54,6 +54,7 @@ TEST_F(SceneWindowTest, CreationSizesStartsLoadsAndStartsTheTimer) {
   EXPECT_EQ(scene.sceneHeight, 240);
   EXPECT_EQ(device.starts, std::vector<WindowHandle>{kWindow});
   EXPECT_TRUE(proc.deviceStarted());
+  EXPECT_FALSE(proc.deviceFailed());
   EXPECT_EQ(settings.FrameRate, 0);
   EXPECT_EQ(windows.TimerPeriod(kWindow, 0x7FFF), 1u);
   EXPECT_EQ(scene.clock.lastFrameTick, 5000u);
@@ -85,6 +86,7 @@ TEST_F(SceneWindowTest, FailedDeviceStartRunsNoFrameButStillLoadsAndHandsOn) {
   settings.StartTime = 0;
   Send(msg::kCreate);
   EXPECT_FALSE(proc.deviceStarted());
+  EXPECT_TRUE(proc.deviceFailed());
   EXPECT_TRUE(windows.quitPosted);
   EXPECT_EQ(settings.StartTime, 30);
   for (int i = 0; i < 5; ++i) {
