@@ -21,6 +21,9 @@ std::intptr_t SceneWindowProc::HandleMessage(WindowHandle window, std::uint32_t 
       parts_.scene.clock.lastFrameTick = parts_.clock.TickCount();
       break;
     }
+    case msg::kSize:
+      if (deviceStarted_) FollowClientSize(window);
+      break;
     case msg::kTimer:
       HandleFrameTimer(parts_.scene, parts_.settings, parts_.device.Passes(), parts_.clock, window, deviceStarted_);
       break;
@@ -36,4 +39,17 @@ std::intptr_t SceneWindowProc::HandleMessage(WindowHandle window, std::uint32_t 
       break;
   }
   return next_.HandleMessage(window, message, wParam, lParam);
+}
+
+void SceneWindowProc::FollowClientSize(WindowHandle window) {
+  WindowRect client{0, 0, 0, 0};
+  if (!parts_.windows.GetClientRect(window, client)) return;
+  const std::int32_t width = client.right - client.left;
+  const std::int32_t height = client.bottom - client.top;
+  // A burst of sizes is followed once, to the last of them.
+  if (width == parts_.scene.sceneWidth && height == parts_.scene.sceneHeight) return;
+  parts_.scene.sceneWidth = width;
+  parts_.scene.sceneHeight = height;
+  deviceStarted_ = parts_.device.Resize(window, parts_.scene);
+  deviceFailed_ = !deviceStarted_;
 }

@@ -20,8 +20,10 @@ struct SceneParts {
 };
 
 // The frame driver's window procedure: starts the device and the frame timer
-// with the window, runs paced frames on its ticks, stops both with the
-// window, and swallows pointer movement. Everything else goes on to `next`.
+// with the window, runs paced frames on its ticks, follows the window's size
+// (where a window system resizes the saver's window: a window that another
+// program owns), stops both with the window, and swallows pointer movement.
+// Everything else goes on to `next`.
 class SceneWindowProc : public WindowProcedure {
  public:
   SceneWindowProc(SceneParts parts, WindowProcedure& next);
@@ -34,6 +36,9 @@ class SceneWindowProc : public WindowProcedure {
   bool deviceFailed() const { return deviceFailed_; }
 
  private:
+  // The scene and the device take the window's new client size, if it changed.
+  void FollowClientSize(WindowHandle window);
+
   SceneParts parts_;
   WindowProcedure& next_;
   bool deviceStarted_ = false;

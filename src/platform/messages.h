@@ -6,6 +6,7 @@
 namespace msg {
 inline constexpr std::uint32_t kCreate = 0x0001;         // WM_CREATE
 inline constexpr std::uint32_t kDestroy = 0x0002;        // WM_DESTROY
+inline constexpr std::uint32_t kSize = 0x0005;           // WM_SIZE
 inline constexpr std::uint32_t kClose = 0x0010;          // WM_CLOSE
 inline constexpr std::uint32_t kQuit = 0x0012;           // WM_QUIT
 inline constexpr std::uint32_t kPaint = 0x000F;          // WM_PAINT

@@ -49,6 +49,46 @@ void FillTexture(RenderPlatform& platform, DeviceSurface texture, std::int32_t s
   canvas.ReleaseDC(kNoWindow, screen);
 }
 
+void FailDirectDrawStep(RenderDevice& render, RenderPlatform& platform, std::string_view text) {
+  Report(platform, text, kDirectDrawTitle);
+  ReleaseSurfaces(render, platform);
+}
+
+// The primary surface and a back buffer of its size.
+bool MakeScreenAndBackBuffer(RenderDevice& render, RenderPlatform& platform) {
+  GraphicsDevice& device = platform.device;
+  if (device.CreatePrimarySurface() != kDeviceOk) {
+    FailDirectDrawStep(render, platform, "画面のデータ利用禁止みたい");
+    return false;
+  }
+  render.primarySurface = true;
+  SurfaceSize screen{0, 0};
+  if (device.GetPrimarySurfaceSize(screen) != kDeviceOk) {
+    FailDirectDrawStep(render, platform, "画面のデータくれないって");
+    return false;
+  }
+  if (device.CreateBackBuffer(screen) != kDeviceOk) {
+    FailDirectDrawStep(render, platform, "画像を保管しておくメモリないってさ");
+    return false;
+  }
+  render.backBuffer = true;
+  return true;
+}
+
+// The HAL device on the back buffer, with its first render state.
+bool MakeDevice(RenderDevice& render, RenderPlatform& platform) {
+  GraphicsDevice& device = platform.device;
+  if (device.CreateDevice() != kDeviceOk) {
+    Report(platform, "どうやら3Dデバイスが存在しないようですよ", kDeviceTitle);
+    platform.windows.PostQuitMessage(0);
+    return false;
+  }
+  render.device = true;
+  device.SetRenderState(RenderState::DitherEnable, d3d::kTrue);
+  SetAdditiveBlend(device);
+  return true;
+}
+
 bool CreateTextureSurface(RenderPlatform& platform, bool& present, DeviceSurface texture, std::int32_t size) {
   if (platform.device.CreateTexture(texture, {size, size}) != kDeviceOk) return false;
   present = true;
@@ -65,18 +105,11 @@ void StartDirectDraw(RenderDevice& render, RenderPlatform& platform, WindowHandl
     return;
   }
   render.directDraw = true;
-
-  auto fail = [&](std::string_view text) {
-    Report(platform, text, kDirectDrawTitle);
-    ReleaseSurfaces(render, platform);
-  };
-  if (device.SetCooperativeLevel(window) != kDeviceOk) return fail("DirectDraw使わせてくれないって・・");
-  if (device.CreatePrimarySurface() != kDeviceOk) return fail("画面のデータ利用禁止みたい");
-  render.primarySurface = true;
-  SurfaceSize screen{0, 0};
-  if (device.GetPrimarySurfaceSize(screen) != kDeviceOk) return fail("画面のデータくれないって");
-  if (device.CreateBackBuffer(screen) != kDeviceOk) return fail("画像を保管しておくメモリないってさ");
-  render.backBuffer = true;
+  if (device.SetCooperativeLevel(window) != kDeviceOk) {
+    FailDirectDrawStep(render, platform, "DirectDraw使わせてくれないって・・");
+    return;
+  }
+  MakeScreenAndBackBuffer(render, platform);
 }
 
 bool CreateTexturesAndDevice(RenderDevice& render, RenderPlatform& platform, Scene& scene, Clock& clock) {
@@ -102,17 +135,17 @@ bool CreateTexturesAndDevice(RenderDevice& render, RenderPlatform& platform, Sce
     return false;
   }
   render.direct3D = true;
-  if (device.CreateDevice() != kDeviceOk) {
-    Report(platform, "どうやら3Dデバイスが存在しないようですよ", kDeviceTitle);
-    platform.windows.PostQuitMessage(0);
-    return false;
-  }
-  render.device = true;
-
-  device.SetRenderState(RenderState::DitherEnable, d3d::kTrue);
-  SetAdditiveBlend(device);
+  if (!MakeDevice(render, platform)) return false;
   ResetScene(scene, clock.TickCount());
   return true;
+}
+
+bool ResizeRenderDevice(RenderDevice& render, RenderPlatform& platform) {
+  if (!render.device) return false;
+  ReleaseIfPresent(platform, render.device, DeviceObject::Device);
+  ReleaseIfPresent(platform, render.backBuffer, DeviceObject::BackBuffer);
+  ReleaseIfPresent(platform, render.primarySurface, DeviceObject::PrimarySurface);
+  return MakeScreenAndBackBuffer(render, platform) && MakeDevice(render, platform);
 }
 
 void ReleaseSurfaces(RenderDevice& render, RenderPlatform& platform) {

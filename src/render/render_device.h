@@ -35,6 +35,12 @@ void StartDirectDraw(RenderDevice& render, RenderPlatform& platform, WindowHandl
 // True when the device is ready for frames.
 bool CreateTexturesAndDevice(RenderDevice& render, RenderPlatform& platform, Scene& scene, Clock& clock);
 
+// After the screen changed size: the screen, the back buffer and the 3D
+// device made again at the new size, the textures and the scene kept. A
+// failing step shows the start's message for it and requests the quit.
+// True when the device is ready for frames again.
+bool ResizeRenderDevice(RenderDevice& render, RenderPlatform& platform);
+
 // Releases the back buffer, the screen and DirectDraw, then posts the quit message.
 void ReleaseSurfaces(RenderDevice& render, RenderPlatform& platform);
 

@@ -9,4 +9,6 @@ bool RenderSceneDevice::Start(WindowHandle window, Scene& scene) {
   return CreateTexturesAndDevice(render_, platform_, scene, clock_);
 }
 
+bool RenderSceneDevice::Resize(WindowHandle, Scene&) { return ResizeRenderDevice(render_, platform_); }
+
 void RenderSceneDevice::Stop() { StopRenderDevice(render_, platform_); }

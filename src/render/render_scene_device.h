@@ -10,6 +10,7 @@ class RenderSceneDevice final : public SceneDevice {
   RenderSceneDevice(RenderPlatform platform, Clock& clock, const Scene& scene, const Settings& settings);
 
   bool Start(WindowHandle window, Scene& scene) override;
+  bool Resize(WindowHandle window, Scene& scene) override;
   void Stop() override;
   FramePasses& Passes() override { return passes_; }
 

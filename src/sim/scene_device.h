@@ -11,6 +11,10 @@ class SceneDevice {
   // ending with ResetScene. A failure is reported and requests the quit
   // inside; the result tells whether the start completed.
   virtual bool Start(WindowHandle window, Scene& scene) = 0;
+  // After the window changed size (the scene's size already updated): the
+  // device's surfaces made again at that size, the scene going on as it was.
+  // A failure is reported and requests the quit inside, as at the start.
+  virtual bool Resize(WindowHandle window, Scene& scene) = 0;
   // Releases whatever exists, each once, then posts the quit message.
   virtual void Stop() = 0;
   // The passes of a frame, drawn on this device.

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/graphics_device.h"
 
@@ -16,6 +17,9 @@ class FailingStartStep final : public GraphicsDevice {
 
   FailingStartStep(GraphicsDevice& real, std::string failingStep)
       : real_(real), failingStep_(std::move(failingStep)) {}
+
+  // Another step fails from now on: a step of a later start, such as a resize's.
+  void FailFromNow(std::string failingStep) { failingStep_ = std::move(failingStep); }
 
   std::map<DeviceObject, int> made;
   std::map<DeviceObject, int> released;

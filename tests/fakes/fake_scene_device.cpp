@@ -12,3 +12,9 @@ bool FakeSceneDevice::Start(WindowHandle window, Scene& scene) {
   ResetScene(scene, 0);
   return true;
 }
+
+bool FakeSceneDevice::Resize(WindowHandle, Scene& scene) {
+  resizes.emplace_back(scene.sceneWidth, scene.sceneHeight);
+  if (!resizeSucceeds) windows_.PostQuitMessage(0);
+  return resizeSucceeds;
+}

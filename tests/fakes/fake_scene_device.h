@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/window_system.h"
@@ -31,7 +32,12 @@ class FakeSceneDevice : public SceneDevice {
   std::int32_t stops = 0;
   CountingPasses passes;
 
+  bool resizeSucceeds = true;
+  // The scene's size at each resize.
+  std::vector<std::pair<std::int32_t, std::int32_t>> resizes;
+
   bool Start(WindowHandle window, Scene& scene) override;
+  bool Resize(WindowHandle window, Scene& scene) override;
   void Stop() override {
     ++stops;
     windows_.PostQuitMessage(0);

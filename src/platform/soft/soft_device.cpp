@@ -1,6 +1,7 @@
 #include "platform/soft/soft_device.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/soft/soft_canvas.h"
 #include "platform/soft/triangle_fill.h"
@@ -48,7 +49,12 @@ DeviceResult SoftDevice::CreateBackBuffer(SurfaceSize size) { return CreateTextu
 
 DeviceResult SoftDevice::CreateTexture(DeviceSurface texture, SurfaceSize size) {
   if (!directDraw_ || texture == DeviceSurface::Primary || size.width <= 0 || size.height <= 0) return kDeviceFailed;
-  surfaces_[Index(texture)].emplace(size.width, size.height);
+  try {
+    surfaces_[Index(texture)].emplace(size.width, size.height);
+  } catch (const std::bad_alloc&) {
+    surfaces_[Index(texture)].reset();  // memory for a surface of that size is not there
+    return kDeviceFailed;
+  }
   return kDeviceOk;
 }
 

@@ -19,7 +19,7 @@ class WindowSurfaces;
 // The graphics device drawn in software. The primary surface is the window
 // system's screen surface; the back buffer and the textures are X8R8G8B8
 // surfaces without alpha. Every start step succeeds unless its surface
-// cannot exist (no screen, an empty size).
+// cannot exist (no screen, an empty size, no memory for its size).
 //
 // Two ways to draw, with the same pixels (RasterPath): the reference
 // rasteriser alone, or with fast paths that take what they can prove they

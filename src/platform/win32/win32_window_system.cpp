@@ -44,10 +44,18 @@ INT_PTR CALLBACK PanelDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }
 
 const std::function<void()>* faultHandler = nullptr;
+LPTOP_LEVEL_EXCEPTION_FILTER filterBeforeGuard = nullptr;
 
-LONG WINAPI GuardFilter(EXCEPTION_POINTERS*) {
-  if (faultHandler != nullptr) (*faultHandler)();
-  return EXCEPTION_EXECUTE_HANDLER;
+// The fault goes to the platform's own UnhandledExceptionFilter as if the
+// guard were not installed (the filter before ours, then the system's report
+// or a debugger). Only its "execute handler" lets the guard's handler run;
+// any other answer is handed back, so the platform's handling goes on.
+LONG WINAPI GuardFilter(EXCEPTION_POINTERS* fault) {
+  SetUnhandledExceptionFilter(filterBeforeGuard);
+  const LONG answer = UnhandledExceptionFilter(fault);
+  SetUnhandledExceptionFilter(GuardFilter);
+  if (answer == EXCEPTION_EXECUTE_HANDLER && faultHandler != nullptr) (*faultHandler)();
+  return answer;
 }
 
 MSG ToMsg(const Message& message) {
@@ -208,14 +216,15 @@ std::intptr_t Win32WindowSystem::DialogBoxParam(ModuleHandle module, std::uint32
 void Win32WindowSystem::EndDialog(WindowHandle dialog, std::intptr_t result) { ::EndDialog(ToHwnd(dialog), result); }
 
 // A fault that nothing else handles reaches the process's top-level filter,
-// which Win32 consults from its own UnhandledExceptionFilter; answering
-// "execute handler" there runs our handler and then ends the process.
+// which Win32 consults from its own UnhandledExceptionFilter; when GuardFilter
+// answers "execute handler" there, the process ends with the fault's code.
 std::int32_t Win32WindowSystem::RunGuarded(const std::function<std::int32_t()>& body,
                                            const std::function<void()>& onFault) {
   faultHandler = &onFault;
-  const LPTOP_LEVEL_EXCEPTION_FILTER previous = SetUnhandledExceptionFilter(GuardFilter);
+  filterBeforeGuard = SetUnhandledExceptionFilter(GuardFilter);
   const std::int32_t result = body();
-  SetUnhandledExceptionFilter(previous);
+  SetUnhandledExceptionFilter(filterBeforeGuard);
+  filterBeforeGuard = nullptr;
   faultHandler = nullptr;
   return result;
 }

@@ -26,9 +26,21 @@ bool Win32WindowsServices::GetPlatformId(std::uint32_t& platformId) {
   return true;
 }
 
+// Only the system folder's library of that name: a bare name would also find
+// one planted in the current folder, beside a settings file.
 ModuleHandle Win32WindowsServices::LoadLibrary(std::string_view name) {
-  const std::string text(name);
-  return FromModule(LoadLibraryA(text.c_str()));
+  std::wstring path(MAX_PATH, L'\0');
+  UINT length = GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
+  if (length >= path.size()) {
+    path.resize(length);
+    length = GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
+  }
+  if (length == 0 || length >= path.size()) return 0;
+  path.resize(length);
+  path += L'\\';
+  path.append(name.begin(), name.end());  // the names are ASCII
+  // Its own dependencies are then looked for in the system folder first too.
+  return FromModule(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
 ModuleHandle Win32WindowsServices::GetLoadedModule(std::string_view name) {

@@ -133,6 +133,10 @@ SurfacePresenter::Target* SurfacePresenter::TargetFor(Window window, const Pixel
     const auto bytes = static_cast<std::size_t>(target->image->bytes_per_line) * static_cast<std::size_t>(surface.height);
     // XDestroyImage frees the data with free().
     target->image->data = static_cast<char*>(std::calloc(bytes, 1));
+    if (!target->image->data) {  // no memory for it: nothing is shown
+      targets_.erase(window);
+      return nullptr;
+    }
   }
   slot = std::move(target);
   return slot.get();

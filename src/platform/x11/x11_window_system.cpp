@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "platform/messages.h"
@@ -79,6 +80,16 @@ std::vector<Window> ChildrenOf(Display* display, Window window) {
     XFree(children);
   }
   return result;
+}
+
+bool MakeSurface(PixelSurface& surface, std::int32_t width, std::int32_t height) {
+  try {
+    surface = PixelSurface(width, height);
+    return true;
+  } catch (const std::bad_alloc&) {
+    surface = PixelSurface();
+    return false;
+  }
 }
 
 }  // namespace
@@ -173,14 +184,17 @@ PixelSurface* X11WindowSystem::SurfaceOf(WindowHandle window) {
       // that size is shown unscaled, whatever the size of the screen.
       WindowRect screen = ScreenRect();
       if (drawOn_) GetClientRect(*drawOn_, screen);
-      screen_ = PixelSurface(screen.right - screen.left, screen.bottom - screen.top);
+      // A screen too large for the memory there is: none, which the device's start reports.
+      if (!MakeSurface(screen_, screen.right - screen.left, screen.bottom - screen.top)) return nullptr;
     }
     return &screen_;
   }
   WindowState* state = Find(window);
   if (!state) return nullptr;
   // Made on first use: a full-screen saver never draws into its own.
-  if (state->surface.pixels.empty()) state->surface = PixelSurface(state->createdWidth, state->createdHeight);
+  if (state->surface.pixels.empty() && !MakeSurface(state->surface, state->createdWidth, state->createdHeight)) {
+    return nullptr;
+  }
   return &state->surface;
 }
 
@@ -454,12 +468,22 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
       }
       return;
     }
-    case ConfigureNotify:
-      if (WindowState* state = Find(event.xconfigure.window)) {
-        state->width = event.xconfigure.width;
-        state->height = event.xconfigure.height;
+    case ConfigureNotify: {
+      const Window window = event.xconfigure.window;
+      WindowState* state = Find(window);
+      if (!state || (state->width == event.xconfigure.width && state->height == event.xconfigure.height)) return;
+      state->width = event.xconfigure.width;
+      state->height = event.xconfigure.height;
+      // The window drawn on is the screen: it is made again at the new size
+      // when next asked for, and the old one goes first to keep the peak low.
+      if (drawOn_ && window == *drawOn_) screen_ = PixelSurface();
+      if (state->kind != Kind::Dialog) {
+        queue_.Post(Message{window, msg::kSize, 0,
+                            static_cast<std::intptr_t>((event.xconfigure.height & 0xFFFF) << 16 |
+                                                       (event.xconfigure.width & 0xFFFF))});
       }
       return;
+    }
     case MapNotify:
       if (WindowState* state = Find(event.xmap.window)) {
         state->mapped = true;

@@ -5,7 +5,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-for part in fullscreen preview switches panel settings_location device_failure parity; do
+for part in fullscreen preview switches panel settings_location device_failure platform parity; do
   . "$here/$part.sh"
 done
 
@@ -15,7 +15,7 @@ if ! wine_can_run; then
   say "SKIP: Wine cannot run Windows programs on this machine"
   exit 0
 fi
-only=${GLIMMERDASH_WINE_TESTS:-fullscreen preview switches panel settings_location settings_unwritable device_failure parity}
+only=${GLIMMERDASH_WINE_TESTS:-fullscreen preview switches panel settings_location settings_unwritable device_failure fault_guard password_libraries parity}
 for name in $only; do
   "test_$name"
 done

@@ -283,6 +283,71 @@ else
   fail "--root: ended at once: $(cat "$work/saver.log")"
 fi
 
+# xscreensaver resizes its windows, and a user resizes --window: the picture
+# follows, filling the window at its new size and still moving.
+expect_follows_resize() {  # <window> <what>
+  local window=$1 what="$2, resized from 200x150 to 600x450"
+  sleep 1
+  xdotool windowsize "$window" 600 450
+  sleep 1.5
+  import -window "$window" "$work/a.png" && sleep 1 && import -window "$window" "$work/b.png" || {
+    fail "$what: no screenshot"
+    return
+  }
+  local size lower changed
+  size=$(identify -format '%wx%h' "$work/b.png")
+  # Below and right of the old 200x150 corner, where the old size left black.
+  lower=$(convert "$work/b.png" -crop 600x300+0+150 -colorspace Gray -format '%[fx:mean]' info:)
+  convert "$work/a.png" -crop 400x450+200+0 +repage "$work/a-right.png"
+  convert "$work/b.png" -crop 400x450+200+0 +repage "$work/b-right.png"
+  changed=$(changed_pixels "$work/a-right.png" "$work/b-right.png")
+  [ "$size" = 600x450 ] && awk -v b="$lower" 'BEGIN { exit !(b > 0.03) }' &&
+    pass "$what: the picture fills it (lower part's mean $lower)" ||
+    fail "$what: $size, lower part's mean $lower"
+  [ "${changed:-0}" -gt 500 ] && pass "$what: moving outside the old corner ($changed pixels changed)" ||
+    fail "$what: still outside the old corner ($changed pixels changed)"
+}
+
+start_parent 200 150
+start_saver --window-id "$parent_id"
+expect_follows_resize "$parent_id" "--window-id"
+running && pass "--window-id, resized: still running" || fail "--window-id, resized: ended"
+kill "$parent_pid"
+await_exit 5
+
+start_parent 200 150
+export XSCREENSAVER_WINDOW=$parent_id
+start_saver --root
+unset XSCREENSAVER_WINDOW
+expect_follows_resize "$parent_id" "--root in XSCREENSAVER_WINDOW"
+kill "$parent_pid"
+await_exit 5
+
+start_saver --window
+if wait_until 'windows_named GlimmerDash' 10; then
+  frame=$(windows_named GlimmerDash)
+  xdotool windowsize "$frame" 200 150
+  expect_follows_resize "$frame" "--window"
+else
+  fail "--window: no window titled GlimmerDash"
+fi
+stop_saver
+
+# A window too large for the memory the saver may have: the device's start
+# fails with its message box (one line on stderr) and exit code 1, never an
+# abort. 32767 x 32767 leaves no room for the screen, 24000 x 24000 for the
+# back buffer beside it.
+for case in "32767 画面のデータ利用禁止みたい" "24000 画像を保管しておくメモリないってさ"; do
+  side=${case%% *}
+  start_parent "$side" "$side"
+  message=$(cd "$work" && ulimit -v 3000000 && timeout 30 "$saver" --window-id "$parent_id" 2>&1 >/dev/null)
+  code=$?
+  what="--window-id on ${side}x${side} under ulimit -v 3000000"
+  [ "$code" = 1 ] && [ "$message" = "Y-SP2: ${case#* }" ] && pass "$what: \"$message\" and exit code 1" ||
+    fail "$what: exit code $code, stderr: $message"
+  kill "$parent_pid"
+done
+
 # --- the settings panel ------------------------------------------------------
 
 panel_window() { windows_named "Yuzo_pak's - GlimmerDash Version 0.0.1"; }

@@ -81,6 +81,43 @@ TEST_F(SceneWindowTest, TimerRunsAFrameOnlyWhenTheIntervalHasPassed) {
   EXPECT_EQ(next.received.size(), 1u + std::size(ticks));  // every tick is handed on
 }
 
+// The window's new size reaches the scene, then the device, once for a
+// burst of sizes; a size that did not change makes nothing again.
+TEST_F(SceneWindowTest, FollowsTheWindowsSize) {
+  Send(msg::kCreate);
+  EXPECT_EQ(Send(msg::kSize, 0, 480 << 16 | 640), 42);
+  EXPECT_TRUE(device.resizes.empty());
+  windows.windows[kWindow].clientRect = {0, 0, 1200, 900};
+  Send(msg::kSize, 0, 600 << 16 | 800);  // an older size, still queued
+  Send(msg::kSize, 0, 900 << 16 | 1200);
+  EXPECT_EQ(scene.sceneWidth, 1200);
+  EXPECT_EQ(scene.sceneHeight, 900);
+  EXPECT_EQ(device.resizes, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1200, 900}}));
+  EXPECT_TRUE(proc.deviceStarted());
+  EXPECT_FALSE(windows.quitPosted);
+}
+
+// A size the device cannot take is its start's failure: no frame after it.
+TEST_F(SceneWindowTest, AFailedResizeStopsTheFrames) {
+  Send(msg::kCreate);
+  device.resizeSucceeds = false;
+  windows.windows[kWindow].clientRect = {0, 0, 32767, 32767};
+  Send(msg::kSize, 0, 0x7FFF7FFF);
+  EXPECT_FALSE(proc.deviceStarted());
+  EXPECT_TRUE(proc.deviceFailed());
+  EXPECT_TRUE(windows.quitPosted);
+  const std::int32_t presents = device.passes.presents;
+  for (int i = 0; i < 5; ++i) {
+    clock.now += 100;
+    Send(msg::kTimer, 0x7FFF);
+  }
+  EXPECT_EQ(device.passes.presents, presents);
+  // Nothing is made again for a device that is not running.
+  windows.windows[kWindow].clientRect = {0, 0, 640, 480};
+  Send(msg::kSize, 0, 480 << 16 | 640);
+  EXPECT_EQ(device.resizes.size(), 1u);
+}
+
 TEST_F(SceneWindowTest, FailedDeviceStartRunsNoFrameButStillLoadsAndHandsOn) {
   device.startSucceeds = false;
   settings.StartTime = 0;

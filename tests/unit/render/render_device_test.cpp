@@ -180,6 +180,70 @@ TEST(DeviceStart, FillsEachTextureThroughAMemoryBitmapAndReleasesAllItTook) {
   EXPECT_EQ(start.canvas.pixelCalls, 2 * 64 * 64);
 }
 
+// A resize makes the screen, the back buffer and the device again at the
+// screen's new size and keeps the textures and the scene.
+TEST(DeviceResize, RemakesTheSurfacesAndTheDeviceAtTheNewSizeAndKeepsTheScene) {
+  DeviceStart start("");
+  ASSERT_TRUE(start.Start());
+  const std::uint32_t randomState = start.scene->random.state;
+  start.device.calls.clear();
+  start.device.primarySize = {1200, 900};
+  ASSERT_TRUE(start.sceneDevice.Resize(kSaverWindow, *start.scene));
+  const auto name = [](DeviceObject object) { return "Release " + std::to_string(static_cast<int>(object)); };
+  EXPECT_EQ(start.device.calls,
+            (std::vector<std::string>{name(DeviceObject::Device), name(DeviceObject::BackBuffer),
+                                      name(DeviceObject::PrimarySurface), "CreatePrimarySurface",
+                                      "GetPrimarySurfaceSize", "CreateBackBuffer 1200x900", "CreateDevice",
+                                      "SetRenderState 26 1", "SetRenderState 27 1", "SetRenderState 19 5",
+                                      "SetRenderState 20 2", "SetTextureStageState 0 4 4",
+                                      "SetTextureStageState 0 5 2", "SetTextureStageState 0 6 0"}));
+  EXPECT_EQ(start.scene->random.state, randomState);
+  EXPECT_FALSE(start.windows.quitPosted);
+  // The teardown then releases each object once.
+  start.device.releases.clear();
+  start.sceneDevice.Stop();
+  EXPECT_EQ(start.device.releases.size(), 8u);
+  for (const auto& [object, count] : start.device.releases) EXPECT_EQ(count, 1) << static_cast<int>(object);
+}
+
+// A step that fails at the new size is the start's failure: its message, the
+// quit, and a teardown that releases what is left. Every object is released
+// once for each time it was made: twice those made again before the failure.
+TEST(DeviceResize, AFailingStepShowsTheStartsMessageAndQuits) {
+  const std::vector<FailureCase> resizeFailures = {
+      {"CreatePrimarySurface", "画面のデータ利用禁止みたい", "Y-SP2", {}},
+      {"GetPrimarySurfaceSize", "画面のデータくれないって", "Y-SP2", {DeviceObject::PrimarySurface}},
+      {"CreateBackBuffer", "画像を保管しておくメモリないってさ", "Y-SP2", {DeviceObject::PrimarySurface}},
+      {"CreateDevice", "どうやら3Dデバイスが存在しないようですよ", "Y-SkyPetals2",
+       {DeviceObject::PrimarySurface, DeviceObject::BackBuffer}},
+  };
+  for (const FailureCase& failure : resizeFailures) {
+    SCOPED_TRACE(failure.failStep);
+    DeviceStart start("");
+    ASSERT_TRUE(start.Start());
+    start.failing.FailFromNow(failure.failStep);
+    EXPECT_FALSE(start.sceneDevice.Resize(kSaverWindow, *start.scene));
+    ASSERT_EQ(start.windows.messageBoxes.size(), 1u);
+    EXPECT_EQ(start.windows.messageBoxes[0].text, failure.text);
+    EXPECT_EQ(start.windows.messageBoxes[0].title, failure.title);
+    EXPECT_TRUE(start.windows.quitPosted);
+    start.sceneDevice.Stop();
+    EXPECT_EQ(start.device.releases.size(), 8u);
+    for (const auto& [object, count] : start.device.releases) {
+      const bool madeTwice = std::find(failure.made.begin(), failure.made.end(), object) != failure.made.end();
+      EXPECT_EQ(count, madeTwice ? 2 : 1) << static_cast<int>(object);
+    }
+  }
+}
+
+TEST(DeviceResize, DoesNothingWithoutARunningDevice) {
+  DeviceStart start("CreateDevice");
+  start.Start();
+  start.device.calls.clear();
+  EXPECT_FALSE(start.sceneDevice.Resize(kSaverWindow, *start.scene));
+  EXPECT_TRUE(start.device.calls.empty());
+}
+
 TEST(DeviceStart, DrawsNothingWithoutDirectDraw) {
   DeviceStart start("CreateDirectDraw");
   start.Start();
