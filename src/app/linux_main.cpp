@@ -96,6 +96,12 @@ int RunUnderXScreensaver(const XScreensaverRun& run, X11WindowSystem& windows, M
     std::fprintf(stderr, "glimmerdash: there is no window 0x%lx\n", static_cast<unsigned long>(target));
     return 1;
   }
+  // Its visual is its owner's choice: the saver's colours show only in TrueColor.
+  if (!windows.ShowsTrueColor(target)) {
+    std::fprintf(stderr, "glimmerdash: window 0x%lx is not TrueColor; the saver draws only in TrueColor\n",
+                 static_cast<unsigned long>(target));
+    return 1;
+  }
   windows.DrawDirectlyOn(target);
   std::unique_ptr<FrameRateLine> frameRate;
   if (run.showFrameRate) {
@@ -137,6 +143,10 @@ int main(int argc, char** argv) {
 
   auto windows = X11WindowSystem::Open(nullptr, clock, arguments.commandLine);
   if (!windows) return NoDisplay();
+  if (!windows->OffersTrueColor()) {
+    std::fputs("glimmerdash: the X screen has no TrueColor visual; the saver draws only in TrueColor\n", stderr);
+    return 1;
+  }
   if (arguments.xscreensaver) return RunUnderXScreensaver(*arguments.xscreensaver, *windows, clock, file);
   auto saver = std::make_unique<Saver>(*windows, *windows, clock, file);
   return saver->host.HostMain(windows->CommandLine());

@@ -16,6 +16,7 @@
 #include "platform/x11/frame_rate_line.h"
 #include "platform/x11/input_translation.h"
 #include "platform/x11/surface_presenter.h"
+#include "platform/x11/true_color_visual.h"
 #include "platform/x11/x_error_trap.h"
 
 namespace {
@@ -29,6 +30,9 @@ constexpr std::string_view kDialogClass = "#32770";
 constexpr std::string_view kFrameClass = "GlimmerDash";
 constexpr int kConnectRetries = 10;
 constexpr std::uint32_t kConnectRetryMs = 20;
+// Another program's grab (a menu, a drag) usually ends within moments.
+constexpr std::uint32_t kGrabRetryMs = 100;
+constexpr std::uint32_t kGrabGiveUpMs = 3000;
 
 constexpr long kSaverEvents = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                               FocusChangeMask | ExposureMask | StructureNotifyMask;
@@ -118,7 +122,8 @@ X11WindowSystem::X11WindowSystem(Display* display, Clock& clock, std::string com
       netWmName_(XInternAtom(display, "_NET_WM_NAME", False)),
       utf8String_(XInternAtom(display, "UTF8_STRING", False)),
       presenter_(std::make_unique<SurfacePresenter>(display)),
-      doubleClicks_(std::make_unique<DoubleClicks>()) {}
+      doubleClicks_(std::make_unique<DoubleClicks>()),
+      visual_(ChooseTrueColorVisual(display)) {}
 
 X11WindowSystem::~X11WindowSystem() {
   for (auto& [handle, state] : windows_) {
@@ -126,10 +131,13 @@ X11WindowSystem::~X11WindowSystem() {
     if (state.kind != Kind::Adopted) XDestroyWindow(display_, handle);
   }
   if (invisibleCursor_) XFreeCursor(display_, invisibleCursor_);
+  if (visual_ && visual_->colormap) XFreeColormap(display_, visual_->colormap);
   XCloseDisplay(display_);
 }
 
 WindowHandle X11WindowSystem::ScreenRoot() const { return DefaultRootWindow(display_); }
+
+bool X11WindowSystem::ShowsTrueColor(WindowHandle window) { return ::ShowsTrueColor(display_, window); }
 
 bool X11WindowSystem::UsesSharedMemory() const { return presenter_->UsesSharedMemory(); }
 
@@ -156,11 +164,11 @@ void X11WindowSystem::WatchCloseBox(WindowHandle window) {
 
 WindowHandle X11WindowSystem::CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title) {
   XSetWindowAttributes attributes{};
-  attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+  attributes.background_pixel = 0;  // black in TrueColor
   attributes.event_mask = kAdoptedEvents;
-  const Window window = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, Extent(width), Extent(height), 0,
-                                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
-                                      &attributes);
+  const Window window =
+      CreateWindowIn(display_, *visual_, DefaultRootWindow(display_), 0, 0, Extent(width), Extent(height),
+                     CWBackPixel | CWEventMask, attributes);
   SetNames(window, kFrameClass, title);
   WatchCloseBox(window);
   WindowState state;
@@ -348,13 +356,13 @@ WindowHandle X11WindowSystem::CreateWindowEx(const WindowCreation& creation) {
     attributes.event_mask = kSaverEvents;
     attributes.override_redirect = fullScreen ? True : False;
     if (windowClass.background == kBlackBrush) {
-      attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+      attributes.background_pixel = 0;  // black in TrueColor
       mask |= CWBackPixel;
     }
     const Window parent = creation.parent != kNoWindow ? creation.parent : DefaultRootWindow(display_);
     XErrorTrap trap(display_);  // the parent may be gone
-    window = XCreateWindow(display_, parent, creation.x, creation.y, Extent(creation.width), Extent(creation.height),
-                           0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+    window = CreateWindowIn(display_, *visual_, parent, creation.x, creation.y, Extent(creation.width),
+                            Extent(creation.height), mask, attributes);
     if (!trap.Succeeded()) return kNoWindow;
     SetNames(window, windowClass.className, creation.title);
     if (!child && !fullScreen) WatchCloseBox(window);
@@ -492,11 +500,10 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
           SetForegroundWindow(event.xmap.window);
         }
         // Window managers ignore override-redirect windows and may give the
-        // focus back to one of theirs; holding the keyboard keeps every key
-        // for the saver. Only a program setting the focus can take it away.
-        if (state->fullScreen) {
-          XGrabKeyboard(display_, event.xmap.window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        }
+        // focus back to one of theirs; holding the keyboard and the pointer
+        // keeps every key and click for the saver. Only a program setting the
+        // focus can take it away.
+        if (state->fullScreen) StartGrabs(event.xmap.window);
       }
       return;
     case UnmapNotify:
@@ -516,6 +523,36 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
   }
 }
 
+void X11WindowSystem::StartGrabs(WindowHandle window) {
+  grabs_ = Grabs{.window = window, .shownTick = clock_.TickCount(), .nextTryTick = clock_.TickCount()};
+  KeepGrabs();
+}
+
+void X11WindowSystem::KeepGrabs() {
+  if (grabs_.window == kNoWindow || (grabs_.keyboard && grabs_.pointer)) return;
+  if (!Find(grabs_.window)) {
+    grabs_ = Grabs{};
+    return;
+  }
+  const std::uint32_t now = clock_.TickCount();
+  if (static_cast<std::int32_t>(now - grabs_.nextTryTick) < 0) return;
+  grabs_.nextTryTick = now + kGrabRetryMs;
+  if (!grabs_.keyboard) {
+    grabs_.keyboard = XGrabKeyboard(display_, grabs_.window, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+                      GrabSuccess;
+  }
+  if (!grabs_.pointer) {
+    constexpr unsigned int kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    grabs_.pointer = XGrabPointer(display_, grabs_.window, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None,
+                                  None, CurrentTime) == GrabSuccess;
+  }
+  if (grabs_.keyboard || grabs_.pointer || grabs_.givenUp || now - grabs_.shownTick < kGrabGiveUpMs) return;
+  // No key and no click can reach the saver: it must not stay over the screen.
+  grabs_.givenUp = true;
+  std::fputs("glimmerdash: another program holds the keyboard and the pointer\n", stderr);
+  QueueInput(grabs_.window, msg::kActivateApp, 0, 0);
+}
+
 void X11WindowSystem::WaitForEvents(std::optional<std::uint32_t> timeoutMs) {
   XFlush(display_);
   if (XPending(display_) > 0) return;
@@ -526,11 +563,16 @@ void X11WindowSystem::WaitForEvents(std::optional<std::uint32_t> timeoutMs) {
 bool X11WindowSystem::GetMessage(Message& message) {
   for (;;) {
     ReadEvents();
+    KeepGrabs();
     if (const auto next = queue_.Take(clock_.TickCount())) {
       message = *next;
       return message.message != msg::kQuit;
     }
-    WaitForEvents(queue_.MsUntilNextTimer(clock_.TickCount()));
+    std::optional<std::uint32_t> timeout = queue_.MsUntilNextTimer(clock_.TickCount());
+    if (grabs_.window != kNoWindow && !(grabs_.keyboard && grabs_.pointer) && !grabs_.givenUp) {
+      timeout = std::min(timeout.value_or(kGrabRetryMs), kGrabRetryMs);
+    }
+    WaitForEvents(timeout);
   }
 }
 
@@ -636,9 +678,8 @@ std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templa
 
   XSetWindowAttributes attributes{};
   attributes.event_mask = kSaverEvents;
-  const Window window = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, Extent(size.width),
-                                      Extent(size.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                      CWEventMask, &attributes);
+  const Window window = CreateWindowIn(display_, *visual_, DefaultRootWindow(display_), 0, 0, Extent(size.width),
+                                       Extent(size.height), CWEventMask, attributes);
   SetNames(window, kDialogClass, dialogTemplate->caption);
   WatchCloseBox(window);
   // A modal frame: the window manager offers no resizing.

@@ -16,6 +16,7 @@ class FrameRateLine;
 class SurfacePresenter;
 struct _XDisplay;
 union _XEvent;
+struct WindowVisual;
 
 // The window system on Xlib. Window handles are X window ids. Every window
 // made here keeps a pixel surface of its client size at creation, which the
@@ -47,6 +48,11 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   // Writes the frame-rate line over every frame shown in a saver window.
   void ShowFrameRate(FrameRateLine* line) { frameRate_ = line; }
   bool UsesSharedMemory() const;
+  // The windows made here use a TrueColor visual, the screen's default when
+  // it is one; false when the screen has none, so nothing could be shown.
+  bool OffersTrueColor() const { return visual_ != nullptr; }
+  // Whether `window` (another program's) shows colours as the saver draws them.
+  bool ShowsTrueColor(WindowHandle window);
 
   // WindowSurfaces.
   PixelSurface* SurfaceOf(WindowHandle window) override;
@@ -110,9 +116,19 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
     PixelSurface surface;
     const PixelSurface* shown = nullptr;  // shown again when the server asks
     bool mapped = false;
-    bool fullScreen = false;  // over all others: takes the keyboard once shown
+    bool fullScreen = false;  // over all others: takes the keyboard and the pointer once shown
     bool wantsFocus = false;
     bool destroying = false;
+  };
+  // The keyboard and pointer grabs of the full-screen window, tried again
+  // while another program holds them.
+  struct Grabs {
+    WindowHandle window = kNoWindow;
+    bool keyboard = false;
+    bool pointer = false;
+    std::uint32_t shownTick = 0;
+    std::uint32_t nextTryTick = 0;
+    bool givenUp = false;
   };
   struct ModalDialog {
     WindowHandle window = kNoWindow;
@@ -120,6 +136,7 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   };
 
   X11WindowSystem(_XDisplay* display, Clock& clock, std::string commandLine);
+
 
   WindowState* Find(WindowHandle window);
   void SetNames(WindowHandle window, std::string_view className, std::string_view title);
@@ -138,6 +155,10 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   std::intptr_t CallDialog(WindowHandle window, WindowState& state, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam);
   void Show(WindowHandle window, PixelSurface& surface);
+  void StartGrabs(WindowHandle window);
+  // Tries the missing grabs when due; a window that has had neither for a
+  // while loses the activation, as if another program had taken it.
+  void KeepGrabs();
   // Until the server sends something or the timeout (none: no limit) has passed.
   void WaitForEvents(std::optional<std::uint32_t> timeoutMs);
 
@@ -151,6 +172,7 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   unsigned long invisibleCursor_ = 0;
   std::unique_ptr<SurfacePresenter> presenter_;
   std::unique_ptr<DoubleClicks> doubleClicks_;
+  std::unique_ptr<WindowVisual> visual_;  // none when the screen has no TrueColor visual
   MessageQueue queue_;
   std::map<std::string, WindowClass, std::less<>> classes_;
   std::map<std::string, std::uint32_t, std::less<>> registeredMessages_;
@@ -159,4 +181,5 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   PixelSurface screen_;
   FrameRateLine* frameRate_ = nullptr;
   ModalDialog* modal_ = nullptr;
+  Grabs grabs_;
 };

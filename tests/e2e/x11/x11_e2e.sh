@@ -35,12 +35,12 @@ pass() { echo "ok: $*"; }
 # A virtual screen of its own. Other suites start servers at the same time,
 # so the number is drawn at random, and the server must still be up and
 # answering a moment later: otherwise another one won the number.
-start_server() {
+start_server() {  # [screen, 800x600x24 unless given]
   local attempt number
   for attempt in 1 2 3 4 5; do
     number=$((200 + RANDOM % 700))
     [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -screen 0 800x600x24 -nolisten tcp 2>"$work/xvfb.log" &
+    Xvfb ":$number" -screen 0 "${1:-800x600x24}" -nolisten tcp 2>"$work/xvfb.log" &
     server=$!
     for _ in $(seq 50); do
       kill -0 "$server" 2>/dev/null || break
@@ -193,6 +193,9 @@ if wait_until 'windows_named "Screen Saver"' 10; then
   [ "$second" = 0 ] && pass "/s again: ends with 0" || fail "/s again: exit code $second"
   count=$(windows_named "Screen Saver" | wc -l)
   [ "$count" = 1 ] && running && pass "/s again: the first saver runs on alone" || fail "/s again: $count windows"
+  answer=$("$helper" try-grab)
+  [ "$answer" = "keyboard AlreadyGrabbed, pointer AlreadyGrabbed" ] && pass "/s: holds the keyboard and the pointer" ||
+    fail "/s: another program's grabs got: $answer"
   xdotool key space
   await_exit 5
   [ "$code" = 0 ] && pass "/s: a key press ends it with 0" || fail "/s: key press gave exit code $code"
@@ -205,6 +208,43 @@ full_screen_ends_on "Alt+Tab (a system key)" xdotool key alt+Tab
 start_parent 200 100
 full_screen_ends_on "another window taking the focus" xdotool windowfocus "$parent_id"
 kill "$parent_pid"
+
+# Another program holding both grabs (an open menu) as the saver starts.
+start_grabber() {  # <milliseconds to hold them, negative: for good>
+  "$helper" grab "$1" >"$work/grab.txt" &
+  grabber_pid=$!
+  children+=("$grabber_pid")
+  wait_until 'grep -q grabbed "$work/grab.txt"' 5 || { echo "the grabbing helper did not start" >&2; exit 2; }
+}
+# Let go after 1.5 s: the saver, trying again while it runs, then holds them itself.
+start_grabber 1500
+start_saver /s
+if wait_until 'grep -q released "$work/grab.txt"' 5 && sleep 0.5 && running; then
+  answer=$("$helper" try-grab)
+  [ "$answer" = "keyboard AlreadyGrabbed, pointer AlreadyGrabbed" ] &&
+    pass "/s: takes the grabs once another program lets them go" || fail "/s: after another program's grabs: $answer"
+  xdotool key space
+  await_exit 5
+  [ "$code" = 0 ] && pass "/s: after another program's grabs, a key ends it with 0" || fail "/s: exit code $code"
+else
+  fail "/s: ended while another program held the grabs"
+fi
+stop_saver
+kill "$grabber_pid"
+# Held for good: no key or click can reach the saver, so it does not stay over
+# the screen; it ends as on a loss of activation, with one line saying why.
+start_grabber -1
+start_saver /s
+sleep 1
+running && pass "/s under another program's grabs: waits for them" || fail "/s under another program's grabs: ended at once"
+await_exit 8
+if [ "$code" = 0 ] && grep -qx "glimmerdash: another program holds the keyboard and the pointer" "$work/saver.log"; then
+  pass "/s under another program's grabs for good: says so and ends with 0"
+else
+  fail "/s under another program's grabs for good: exit code $code"
+fi
+stop_saver
+kill "$grabber_pid"
 
 # --- preview ---------------------------------------------------------------
 
@@ -414,6 +454,57 @@ for display in "" ":$((1000 + RANDOM % 1000))"; do
       fail "$what: exit code $code, stderr: $message"
   done
 done
+
+# --- an 8-bit screen ---------------------------------------------------------
+
+# Its default visual is PseudoColor; it offers a TrueColor one beside it, in
+# which the saver's own windows show its picture. Another program's window in
+# PseudoColor cannot: one line and exit code 1.
+kill "$server"
+wait "$server" 2>/dev/null
+server=""
+start_server 640x480x8
+expect_lit() {  # <window> <what>
+  local brightness
+  import -window "$1" "$work/8bit.png" || { fail "$2: no screenshot"; return; }
+  brightness=$(mean_brightness "$work/8bit.png")
+  awk -v b="$brightness" 'BEGIN { exit !(b > 0.03) }' && pass "$2: lit (mean $brightness)" ||
+    fail "$2: black picture (mean $brightness)"
+}
+start_saver /s
+if wait_until 'windows_named "Screen Saver"' 10; then
+  sleep 1.5
+  expect_lit "$(windows_named "Screen Saver")" "/s on an 8-bit screen"
+else
+  fail "/s on an 8-bit screen: no window"
+fi
+stop_saver
+start_parent 320 240
+start_saver /p "$parent_id"
+if wait_until 'windows_named Preview' 10; then
+  sleep 1.5
+  expect_lit "$(windows_named Preview)" "/p on an 8-bit screen"
+else
+  fail "/p on an 8-bit screen: no preview window"
+fi
+stop_saver
+start_saver --window
+if wait_until 'windows_named GlimmerDash' 10; then
+  sleep 1.5
+  expect_lit "$(windows_named GlimmerDash)" "--window on an 8-bit screen"
+else
+  fail "--window on an 8-bit screen: no window"
+fi
+stop_saver
+for hack in "--window-id $parent_id" --root; do
+  message=$(cd "$work" && timeout 10 "$saver" $hack 2>&1 >/dev/null)
+  code=$?
+  lines=$(printf '%s\n' "$message" | grep -c .)
+  [ "$code" = 1 ] && [ "$lines" = 1 ] && grep -q "is not TrueColor" <<<"$message" &&
+    pass "$hack on a PseudoColor window: one line and exit code 1" ||
+    fail "$hack on a PseudoColor window: exit code $code, stderr: $message"
+done
+kill "$parent_pid"
 
 if [ "$failures" -gt 0 ]; then
   echo "x11 e2e: $failures failed"

@@ -3,6 +3,10 @@
 //                key and button presses itself; prints its id in decimal, then
 //                lives until it is killed, which destroys the window.
 //   close ID     asks window ID to close, as a window manager's close box does.
+//   grab MS      takes the keyboard and the pointer, as a menu does, prints
+//                "grabbed", lets them go after MS milliseconds (never when MS
+//                is negative), then lives until it is killed.
+//   try-grab     tries both grabs once and prints what the server answered.
 #include <unistd.h>
 #include <X11/Xlib.h>
 
@@ -41,6 +45,65 @@ int Close(Display* display, Window window) {
   return 0;
 }
 
+// A small mapped window to grab on; grabs need a viewable window.
+Window GrabWindow(Display* display) {
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XSelectInput(display, window, StructureNotifyMask);
+  XMapWindow(display, window);
+  XEvent event;
+  do XNextEvent(display, &event);
+  while (event.type != MapNotify);
+  return window;
+}
+
+int GrabKeyboard(Display* display, Window window) {
+  return XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
+int GrabPointer(Display* display, Window window) {
+  return XGrabPointer(display, window, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                      CurrentTime);
+}
+
+const char* GrabAnswer(int status) {
+  switch (status) {
+    case GrabSuccess: return "GrabSuccess";
+    case AlreadyGrabbed: return "AlreadyGrabbed";
+    case GrabNotViewable: return "GrabNotViewable";
+    case GrabFrozen: return "GrabFrozen";
+    default: return "GrabInvalidTime";
+  }
+}
+
+int Grab(Display* display, int holdMs) {
+  const Window window = GrabWindow(display);
+  while (GrabKeyboard(display, window) != GrabSuccess) usleep(10000);
+  while (GrabPointer(display, window) != GrabSuccess) usleep(10000);
+  std::printf("grabbed\n");
+  std::fflush(stdout);
+  if (holdMs >= 0) {
+    usleep(static_cast<useconds_t>(holdMs) * 1000);
+    XUngrabKeyboard(display, CurrentTime);
+    XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    std::printf("released\n");
+    std::fflush(stdout);
+  }
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+  }
+}
+
+int TryGrab(Display* display) {
+  const Window window = GrabWindow(display);
+  const int keyboard = GrabKeyboard(display, window);
+  const int pointer = GrabPointer(display, window);
+  std::printf("keyboard %s, pointer %s\n", GrabAnswer(keyboard), GrabAnswer(pointer));
+  XCloseDisplay(display);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +126,8 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
     return result;
   }
-  std::fputs("usage: gd-x11-test-window parent W H | close ID\n", stderr);
+  if (argc == 3 && std::strcmp(argv[1], "grab") == 0) return Grab(display, std::atoi(argv[2]));
+  if (argc == 2 && std::strcmp(argv[1], "try-grab") == 0) return TryGrab(display);
+  std::fputs("usage: gd-x11-test-window parent W H | close ID | grab MS | try-grab\n", stderr);
   return 2;
 }

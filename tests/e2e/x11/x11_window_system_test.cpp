@@ -323,6 +323,39 @@ TEST_F(X11WindowSystemTest, DrawingDirectlyOnAForeignWindowLeavesItToItsOwner) {
   EXPECT_NE(XGetWindowAttributes(other, given, &attributes), 0);
 }
 
+// The owner resizes the window drawn on: the saver hears WM_SIZE with the new
+// size, and the screen is made again at that size; the same size again says nothing.
+TEST_F(X11WindowSystemTest, AResizedForeignWindowIsANewScreenSize) {
+  const Window given = ForeignWindow(200, 150);
+  windows->DrawDirectlyOn(given);
+  ASSERT_EQ(CreateSaver(given, 200, 150), given);
+  ASSERT_NE(windows->SurfaceOf(kNoWindow), nullptr);
+  for (const auto& [width, height] : {std::pair{600, 450}, std::pair{600, 450}, std::pair{90, 70}}) {
+    XResizeWindow(other, given, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(other, False);
+  }
+  std::vector<std::intptr_t> sizes;
+  procedure->onMessage = [&](WindowHandle, std::uint32_t message) {
+    if (message == msg::kSize) sizes.push_back(procedure->seen.back().lParam);
+    if (sizes.size() == 2) windows->PostMessage(given, msg::kClose, 0, 0);
+  };
+  WindowRect client{0, 0, 0, 0};
+  const std::optional<Message> first = NextMessage(given);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->message, msg::kSize);
+  EXPECT_EQ(first->lParam, 450 << 16 | 600);
+  EXPECT_TRUE(windows->GetClientRect(given, client));
+  const PixelSurface* screen = windows->SurfaceOf(kNoWindow);
+  ASSERT_NE(screen, nullptr);
+  // The screen has the size the window has now, which may already be a later one.
+  EXPECT_NE(client.right, 200);
+  EXPECT_EQ(screen->width, client.right);
+  EXPECT_EQ(screen->height, client.bottom);
+  windows->DispatchMessage(*first);
+  EXPECT_TRUE(RunUntilQuit(given));
+  EXPECT_EQ(sizes, (std::vector<std::intptr_t>{450 << 16 | 600, 70 << 16 | 90}));
+}
+
 TEST_F(X11WindowSystemTest, SurfacesReachTheScreen) {
   const WindowHandle saver = CreateSaver(kNoWindow, 64, 48);
   WaitUntilViewable(saver);
