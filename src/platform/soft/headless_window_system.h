@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/soft/pixel_surface.h"
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/window_surfaces.h"
 #include "platform/window_system.h"
 
 // A machine without a display or input: a screen held in memory and one

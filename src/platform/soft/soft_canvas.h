@@ -8,18 +8,7 @@
 #include "platform/canvas.h"
 #include "platform/soft/pixel_surface.h"
 #include "platform/soft/text.h"
-
-// How the canvas reaches the pixels of windows: the window system keeps a
-// surface for each window and shows it when told that drawing changed it.
-class WindowSurfaces {
- public:
-  virtual ~WindowSurfaces() = default;
-  // The surface that shows `window` (kNoWindow: the screen), or nullptr when
-  // there is none; asked again by every drawing call, so it may change between them.
-  virtual PixelSurface* SurfaceOf(WindowHandle window) = 0;
-  // Told when a DC of `window` that drew something is released.
-  virtual void SurfaceChanged(WindowHandle window) = 0;
-};
+#include "platform/soft/window_surfaces.h"
 
 // The GDI subset drawn in software into X8R8G8B8 surfaces. Pens are solid
 // and one pixel wide whatever their width; brushes are solid. A new DC holds

@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/soft/pixel_surface.h"
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/window_surfaces.h"
 #include "platform/window_system.h"
 #include "platform/x11/message_queue.h"
 

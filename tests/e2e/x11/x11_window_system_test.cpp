@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "platform/x11/monotonic_clock.h"
+#include "platform/posix/monotonic_clock.h"
 #include "platform/x11/x11_window_system.h"
 
 #include <X11/Xlib.h>

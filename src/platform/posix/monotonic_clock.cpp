@@ -1,4 +1,4 @@
-#include "platform/x11/monotonic_clock.h"
+#include "platform/posix/monotonic_clock.h"
 
 #include <sched.h>
 #include <time.h>
