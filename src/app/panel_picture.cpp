@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/soft/dialog_templates.h"
 #include "platform/soft/file_settings_storage.h"
 #include "platform/soft/png_file.h"
 #include "platform/soft/soft_canvas.h"
+#include "platform/soft/text.h"
 #include "settings/panel_painting.h"
 #include "settings/settings_file.h"
 
@@ -16,10 +18,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: glimmerdash-render --panel FILE.png [--hover N]\n";
 
-// The dialog template's 194 x 95 dialog units with a 6 x 12 pixel dialog base
-// unit: 194 x 6 / 4 by 95 x 12 / 8, truncated.
-constexpr std::int32_t kPanelWidth = 194 * 6 / 4;
-constexpr std::int32_t kPanelHeight = 95 * 12 / 8;
+constexpr std::uint32_t kPanelTemplate = 2003;
 constexpr WindowHandle kPanelWindow = 1;
 
 struct PanelArguments {
@@ -59,11 +58,12 @@ std::optional<PanelArguments> ParsePanelArguments(int argc, const char* const* a
   return arguments;
 }
 
-// The panel's one window, showing one surface.
+// The panel's one window, showing one surface of its client size.
 struct PanelWindow final : WindowSurfaces {
+  explicit PanelWindow(PixelSize size) : surface(size.width, size.height) {}
   PixelSurface* SurfaceOf(WindowHandle window) override { return window == kPanelWindow ? &surface : nullptr; }
   void SurfaceChanged(WindowHandle) override {}
-  PixelSurface surface{kPanelWidth, kPanelHeight};
+  PixelSurface surface;
 };
 
 }  // namespace
@@ -86,11 +86,14 @@ int RunPanelPicture(int argc, const char* const* argv) {
   Settings settings;
   LoadSettings(settings, storage);
 
-  PanelWindow window;
+  // The size the Linux dialog gets: the template's units in its font's base units.
+  const DialogTemplate panelTemplate = *FindDialogTemplate(kPanelTemplate);
+  const PixelSize size = ClientPixels(panelTemplate, MeasureDialogBaseUnits(FontLibrary::System(), panelTemplate));
+  PanelWindow window(size);
   SoftCanvas canvas(&window);
   PanelState panel;
   panel.HoverItem = arguments->hover;
-  PaintPanel(canvas, kPanelWindow, kPanelWidth, kPanelHeight, panel, settings);
+  PaintPanel(canvas, kPanelWindow, size.width, size.height, panel, settings);
   if (!WritePngFile(arguments->file, window.surface, error)) {
     std::fprintf(stderr, "glimmerdash-render: %s\n", error.c_str());
     return 1;

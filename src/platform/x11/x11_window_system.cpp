@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "platform/x11/dialog_templates.h"
+#include "platform/soft/dialog_templates.h"
+#include "platform/soft/text.h"
 #include "platform/x11/frame_rate_line.h"
 #include "platform/x11/input_translation.h"
 #include "platform/x11/surface_presenter.h"
@@ -71,6 +72,15 @@ bool HasClassAndTitle(Display* display, Window window, std::string_view classNam
   if (hint.res_name) XFree(hint.res_name);
   if (hint.res_class) XFree(hint.res_class);
   return classMatches && ReadTitle(display, window, netWmName, utf8String) == title;
+}
+
+// X grabs the pointer for the window a button was pressed in, until the
+// release; Win32 sends a window that has not captured the mouse nothing while
+// the pointer is outside it. Nothing here captures it, so a window's pointer
+// input stops at its edge: a drag that leaves the window and comes back goes
+// on, a release outside is not seen.
+bool PointerInside(std::int32_t width, std::int32_t height, int x, int y) {
+  return x >= 0 && y >= 0 && x < width && y < height;
 }
 
 std::vector<Window> ChildrenOf(Display* display, Window window) {
@@ -439,22 +449,26 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
     }
     case ButtonPress: {
       const WindowState* state = Find(event.xbutton.window);
-      if (!state) return;
+      if (!state || !PointerInside(state->width, state->height, event.xbutton.x, event.xbutton.y)) return;
       const bool doubleClick =
           (state->classStyle & msg::kCsDblClks) != 0 && doubleClicks_->IsDoubleClick(event.xbutton);
       if (const auto input = ButtonPressMessage(event.xbutton, doubleClick)) queue(event.xbutton.window, *input);
       return;
     }
-    case ButtonRelease:
-      if (!Find(event.xbutton.window)) return;
+    case ButtonRelease: {
+      const WindowState* state = Find(event.xbutton.window);
+      if (!state || !PointerInside(state->width, state->height, event.xbutton.x, event.xbutton.y)) return;
       if (const auto input = ButtonReleaseMessage(event.xbutton)) queue(event.xbutton.window, *input);
       return;
+    }
     case MotionNotify: {
       const Window window = event.xmotion.window;
-      if (!Find(window)) return;
+      const WindowState* state = Find(window);
+      if (!state) return;
       // Like Win32, only the latest position of a run of moves is delivered.
       while (XCheckTypedWindowEvent(display_, window, MotionNotify, &event)) {
       }
+      if (!PointerInside(state->width, state->height, event.xmotion.x, event.xmotion.y)) return;
       CallProcedure(window, msg::kSetCursor, window, kHitClient | static_cast<std::intptr_t>(msg::kMouseMove) << 16);
       if (Find(window)) queue(window, MotionMessage(event.xmotion));
       return;
@@ -674,7 +688,8 @@ std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templa
                                               DialogProcedure& procedure) {
   const auto dialogTemplate = FindDialogTemplate(templateId);
   if (!dialogTemplate) return -1;
-  const PixelSize size = ClientPixels(*dialogTemplate);
+  const PixelSize size =
+      ClientPixels(*dialogTemplate, MeasureDialogBaseUnits(FontLibrary::System(), *dialogTemplate));
 
   XSetWindowAttributes attributes{};
   attributes.event_mask = kSaverEvents;

@@ -27,6 +27,7 @@ panel_start() {  # <directory> [switch...]
   done
   [ -n "$client" ] || return 1
   panel_origin=$(printf '%s\n' "$client" | awk '{ print $1, $2 }')
+  panel_size=$(printf '%s\n' "$client" | awk '{ print $3 "x" $4 }')
   # The mouse hits nothing before the first paint: wait for the panel's colour.
   wait_for 10 panel_painted
 }
@@ -60,6 +61,17 @@ panel_wait_end() {
 
 same_bytes() { cmp -s "$1" "$2"; }
 
+# A drag on the StartTime slider from x = 150 that leaves the client area and
+# comes back to x = 200 before the release: the panel does not capture the
+# mouse, so it hears nothing while the pointer is outside.
+panel_drag_out_and_back() {
+  local x y
+  read -r x y <<<"$panel_origin"
+  xdotool mousemove $((x + 150)) $((y + 72)) sleep 0.2 mousedown 1 sleep 0.2 mousemove $((x + 600)) $((y + 72)) \
+    sleep 0.2 mousemove $((x + 600)) $((y + 300)) sleep 0.2 mousemove $((x + 200)) $((y + 72)) sleep 0.2 mouseup 1
+  sleep 0.3
+}
+
 # Client coordinates of the controls: SET and Cancel, the DrawMode and
 # StartTime sliders' end caps.
 set_x=100 set_y=120 cancel_x=230 cancel_y=120
@@ -77,6 +89,11 @@ test_panel() {
   fi
   pass "the panel with the caption \"$panel_caption\" appears for /c"
   screenshot "$work/panel.png"
+  # The Linux panel measures its dialog units from the same font's stand-in.
+  local linux_size
+  linux_size=$(cd "$work" && "$native_tree/glimmerdash-render" --panel "$work/panel-linux.png" >/dev/null 2>&1 &&
+    identify -format '%wx%h' "$work/panel-linux.png")
+  check "the client area ($panel_size) is the Linux panel's (${linux_size:-none})" [ "$panel_size" = "$linux_size" ]
   panel_click $set_x $set_y
   panel_wait_end
   say "  SET ended the panel with $panel_status"
@@ -94,6 +111,20 @@ test_panel() {
     check "Cancel writes nothing" [ -z "$(ls -A "$dir")" ]
   else
     fail "the panel appears without a switch"
+    panel_wait_end
+  fi
+
+  dir="$work/panel-drag"
+  mkdir -p "$dir"
+  if panel_start "$dir" /c; then
+    panel_drag_out_and_back
+    panel_click $set_x $set_y
+    panel_wait_end
+    expected_settings 0 70 0 >"$work/expected-drag.ini"
+    check "a drag that leaves the panel and comes back goes on (StartTime 70)" \
+      same_bytes "$dir/Y-GD.ini" "$work/expected-drag.ini"
+  else
+    fail "the panel appears for the drag"
     panel_wait_end
   fi
 

@@ -392,6 +392,16 @@ done
 
 panel_window() { windows_named "Yuzo_pak's - GlimmerDash Version 0.0.1"; }
 click_panel() { xdotool mousemove --window "$(panel_window)" "$1" "$2" click 1; sleep 0.3; }
+panel_size() { xwininfo -id "$(panel_window)" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+# A drag on the StartTime slider from x = 150 that leaves the panel and comes back to x = 200
+# before the release: the panel does not capture the mouse, so it hears nothing outside.
+drag_out_and_back() {
+  local window
+  window=$(panel_window)
+  xdotool mousemove --window "$window" 150 72 sleep 0.2 mousedown 1 sleep 0.2 mousemove --window "$window" 600 72 \
+    sleep 0.2 mousemove --window "$window" 600 300 sleep 0.2 mousemove --window "$window" 200 72 sleep 0.2 mouseup 1
+  sleep 0.3
+}
 
 # What: the action; then the expected exit code and settings (none: no file);
 # the switch, /c unless given.
@@ -420,7 +430,10 @@ panel_case() {
 }
 
 # SET and Cancel end the panel with the press's key-state word: 1 for a plain left click.
-panel_case "/c, SET" 'click_panel 100 120' 1 "0 30 0"
+panel_case "/c, SET" 'size=$(panel_size); click_panel 100 120' 1 "0 30 0"
+# The template's 194 x 95 dialog units in the base units of its font's stand-in (7 x 14), as under Wine.
+[ "$size" = 340x166 ] && pass "panel: client area $size" || fail "panel: client area $size, not 340x166"
+panel_case "a drag that leaves the panel and comes back, SET" 'drag_out_and_back; click_panel 100 120' 1 "0 70 0"
 panel_case "right end cap, SET" 'click_panel 245 72; click_panel 100 120' 1 "0 31 0"
 panel_case "DrawMode slider, FrameRate left end cap, SET" \
   'click_panel 200 52; click_panel 103 92; click_panel 100 120' 1 "1 30 1"

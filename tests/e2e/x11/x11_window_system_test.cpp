@@ -273,6 +273,59 @@ TEST_F(X11WindowSystemTest, InputFromTheServerBecomesWin32Messages) {
   EXPECT_EQ(procedure->seen[0].message, msg::kSetCursor);
 }
 
+// Nothing captures the mouse, so as on Win32 a window hears of the pointer
+// only while it is inside: X's grab after a press reports the moves and the
+// release outside as well, and those are dropped.
+TEST_F(X11WindowSystemTest, PointerInputReachesAWindowOnlyWhileThePointerIsInsideIt) {
+  const WindowHandle saver = CreateSaver(kNoWindow, 320, 240);
+  WaitUntilViewable(saver);
+  struct Case {
+    int type;
+    int x, y;
+    bool delivered;
+  };
+  const Case cases[] = {
+      {MotionNotify, 0, 0, true},       {MotionNotify, 319, 239, true},  {MotionNotify, 320, 100, false},
+      {MotionNotify, 100, 240, false},  {MotionNotify, -1, 100, false},  {MotionNotify, 100, -5, false},
+      {ButtonRelease, 500, 100, false}, {ButtonRelease, 200, 100, true}, {ButtonPress, 10, 10, true},
+  };
+  for (const Case& c : cases) {
+    XEvent event{};
+    event.type = c.type;
+    event.xany.window = saver;
+    if (c.type == MotionNotify) {
+      event.xmotion.x = c.x;
+      event.xmotion.y = c.y;
+      event.xmotion.state = Button1Mask;
+    } else {
+      event.xbutton.button = Button1;
+      event.xbutton.x = c.x;
+      event.xbutton.y = c.y;
+    }
+    SendEvent(event, c.type == MotionNotify ? PointerMotionMask : c.type == ButtonPress ? ButtonPressMask
+                                                                                        : ButtonReleaseMask);
+    // A key behind each event shows when the server's events have all been read.
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.display = other;
+    key.xkey.window = saver;
+    key.xkey.keycode = XKeysymToKeycode(other, XK_space);
+    SendEvent(key, KeyPressMask);
+    const auto first = NextMessage(saver);
+    ASSERT_TRUE(first);
+    const std::uint32_t expected = c.type == MotionNotify  ? msg::kMouseMove
+                                   : c.type == ButtonPress ? msg::kLButtonDown
+                                                           : msg::kLButtonUp;
+    EXPECT_EQ(first->message, c.delivered ? expected : msg::kKeyDown) << c.type << " at " << c.x << "," << c.y;
+    if (c.delivered) {
+      EXPECT_EQ(first->lParam, c.x | c.y << 16);
+      const auto next = NextMessage(saver);
+      ASSERT_TRUE(next);
+      EXPECT_EQ(next->message, msg::kKeyDown);
+    }
+  }
+}
+
 TEST_F(X11WindowSystemTest, AChildLivesInsideAForeignWindowAndEndsWithIt) {
   const Window parent = ForeignWindow(200, 150);
   EXPECT_TRUE(windows->IsWindow(parent));

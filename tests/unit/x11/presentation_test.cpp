@@ -1,7 +1,6 @@
 // GoogleTest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
-#include "platform/x11/dialog_templates.h"
 #include "platform/x11/frame_rate_line.h"
 #include "platform/x11/surface_presenter.h"
 
@@ -24,18 +23,6 @@ TEST(PackPixel, PlacesEachChannelUnderItsMask) {
   for (const auto& c : cases) {
     EXPECT_EQ(PackPixel(c.rgb, c.red, c.green, c.blue), c.pixel) << c.visual;
   }
-}
-
-TEST(DialogTemplates, TheSettingsPanelTemplateIsKnownWithItsCaptionAndSize) {
-  const auto panel = FindDialogTemplate(2003);
-  ASSERT_TRUE(panel);
-  EXPECT_EQ(panel->caption, "Yuzo_pak's - GlimmerDash Version 0.0.1");
-  const PixelSize size = ClientPixels(*panel);
-  EXPECT_EQ(size.width, 291);
-  EXPECT_EQ(size.height, 142);
-  // Everything the panel draws lies inside: the buttons end at y 130.
-  EXPECT_GT(size.height, 130);
-  EXPECT_FALSE(FindDialogTemplate(2004));
 }
 
 TEST(FrameRateText, RatesOverTheMeasuredSpan) {

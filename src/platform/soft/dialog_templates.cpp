@@ -1,0 +1,39 @@
+#include "platform/soft/dialog_templates.h"
+
+#include "platform/canvas.h"
+#include "platform/soft/text.h"
+
+namespace {
+
+constexpr std::int32_t kDotsPerInch = 96;
+constexpr std::int32_t kPointsPerInch = 72;
+constexpr std::int32_t kWeightNormal = 400;  // FW_NORMAL
+
+constexpr DialogTemplate kSettingsPanel{"Yuzo_pak's - GlimmerDash Version 0.0.1", 194, 95, 9, "ＭＳ Ｐゴシック"};
+constexpr std::uint32_t kSettingsPanelId = 2003;
+
+// a × b / c, rounded half away from zero, for a, b >= 0 and c > 0.
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) { return (a * b + c / 2) / c; }
+
+}  // namespace
+
+std::optional<DialogTemplate> FindDialogTemplate(std::uint32_t templateId) {
+  if (templateId == kSettingsPanelId) return kSettingsPanel;
+  return std::nullopt;
+}
+
+DialogBaseUnits MeasureDialogBaseUnits(FontLibrary& fonts, const DialogTemplate& dialog) {
+  const std::int32_t em = MulDiv(dialog.fontPoints, kDotsPerInch, kPointsPerInch);
+  FontRequest request;
+  request.height = -em;
+  request.weight = kWeightNormal;
+  request.face = dialog.fontFace;
+  const auto face = fonts.Open(request);
+  if (!face) return {em / 2, em};
+  const std::int32_t letters = TextWidth(*face, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return {(letters / 26 + 1) / 2, CellHeight(*face)};
+}
+
+PixelSize ClientPixels(const DialogTemplate& dialog, DialogBaseUnits units) {
+  return {MulDiv(dialog.widthUnits, units.x, 4), MulDiv(dialog.heightUnits, units.y, 8)};
+}
