@@ -68,6 +68,8 @@ TEST(TriangleFill, BothBuildsMatchTheReferenceLoopInEveryState) {
   std::uniform_int_distribution<std::int32_t> row(0, 199);
   for (const Case& c : cases) {
     std::uniform_real_distribution<float> texel(-c.texelRange, c.texelRange);
+    TexelQuads texelQuads;
+    if (c.state.texture != nullptr) MakeTexelQuads(*c.state.texture, texelQuads);
     int filled = 0;
     for (int trial = 0; trial < 150; ++trial) {
       std::array<ScreenVertex, 3> v{};
@@ -88,11 +90,14 @@ TEST(TriangleFill, BothBuildsMatchTheReferenceLoopInEveryState) {
       // Drawn in two bands, split at some row: each band alone must give its rows.
       const std::int32_t split = row(random);
       for (const FillWidth width : {FillWidth::Narrow, FillWidth::Widest}) {
-        PixelSurface actual = start;
-        FillTriangle(actual, setups[0], split, 199, width);
-        FillTriangle(actual, setups[0], 0, split - 1, width);
-        ASSERT_EQ(actual.pixels, expected.pixels)
-            << c.what << ", triangle " << trial << (width == FillWidth::Narrow ? ", four lanes" : ", widest");
+        for (const TexelQuads* quads : {static_cast<const TexelQuads*>(nullptr), static_cast<const TexelQuads*>(&texelQuads)}) {
+          PixelSurface actual = start;
+          FillTriangle(actual, setups[0], split, 199, quads, width);
+          FillTriangle(actual, setups[0], 0, split - 1, quads, width);
+          ASSERT_EQ(actual.pixels, expected.pixels)
+              << c.what << ", triangle " << trial << (width == FillWidth::Narrow ? ", four lanes" : ", widest")
+              << (quads != nullptr ? ", texel quads" : "");
+        }
       }
       filled += expected.pixels != start.pixels;
     }

@@ -55,6 +55,7 @@ DeviceResult SoftDevice::CreateTexture(DeviceSurface texture, SurfaceSize size) 
     surfaces_[Index(texture)].reset();  // memory for a surface of that size is not there
     return kDeviceFailed;
   }
+  texelQuads_[Index(texture)].texture = nullptr;
   return kDeviceOk;
 }
 
@@ -94,7 +95,10 @@ void SoftDevice::ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) {
   canvas_.DetachSurface(dc);
   // A texture is drawn once, at the start: index it now, so that frames never have to.
   if (surface != DeviceSurface::Primary && surface != DeviceSurface::BackBuffer && path_ == RasterPath::Fast) {
-    if (const PixelSurface* texture = Surface(surface)) indexedTextures_[Index(surface)].For(*texture);
+    if (const PixelSurface* texture = Surface(surface)) {
+      indexedTextures_[Index(surface)].For(*texture);
+      MakeTexelQuads(*texture, texelQuads_[Index(surface)]);
+    }
   }
   if (surface == DeviceSurface::Primary) windows_.SurfaceChanged(kNoWindow);
 }
@@ -142,7 +146,7 @@ void SoftDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const Screen
   for (int i = 0; i < count; ++i) {
     const TriangleSetup& triangle = setups[static_cast<std::size_t>(i)];
     if (path_ == RasterPath::Fast) {
-      FillTriangle(back, triangle, 0, back.height - 1);
+      FillTriangle(back, triangle, 0, back.height - 1, texture_ ? &texelQuads_[Index(*texture_)] : nullptr);
     } else {
       FillReference(back, triangle, 0, back.height - 1);
     }

@@ -8,6 +8,7 @@
 #include "platform/soft/rasteriser.h"
 #include "platform/soft/row_team.h"
 #include "platform/soft/sprite_fill.h"
+#include "platform/soft/triangle_fill.h"
 
 // How the device fills triangles: the reference loop alone, or fast span
 // fillers and the sprite path, which give the same pixels.
@@ -80,6 +81,7 @@ class SoftDevice final : public GraphicsDevice {
   RasterState state_;
   RasterPath path_;
   RowTeam rowTeam_;
-  // The sprite path's form of each texture, by DeviceSurface.
+  // The sprite path's and the bilinear lanes' forms of each texture, by DeviceSurface.
   std::array<IndexedTextureCache, 5> indexedTextures_;
+  std::array<TexelQuads, 5> texelQuads_;
 };

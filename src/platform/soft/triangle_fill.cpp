@@ -29,13 +29,34 @@ bool Vectorised(const RasterState& state) {
 
 }  // namespace
 
+void MakeTexelQuads(const PixelSurface& texture, TexelQuads& quads) {
+  quads.texture = &texture;
+  quads.texels.resize(texture.pixels.size() * 4);
+  std::uint32_t* quad = quads.texels.data();
+  for (std::int32_t y = 0; y < texture.height; ++y) {
+    const std::uint32_t* row = texture.Row(y);
+    const std::uint32_t* below = texture.Row((y + 1) % texture.height);
+    for (std::int32_t x = 0; x < texture.width; ++x, quad += 4) {
+      const std::int32_t right = (x + 1) % texture.width;
+      quad[0] = row[x];
+      quad[1] = row[right];
+      quad[2] = below[x];
+      quad[3] = below[right];
+    }
+  }
+}
+
 void FillTriangle(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
-                  FillWidth width) {
+                  const TexelQuads* quads, FillWidth width) {
   if (!Vectorised(triangle.state)) {
     FillPixelwise(target, triangle, top, bottom);
-  } else if (width == FillWidth::Widest && EightLanesAvailable()) {
-    FillEightLanes(target, triangle, top, bottom);
+    return;
+  }
+  const std::uint32_t* quadTexels =
+      quads != nullptr && quads->texture == triangle.state.texture && triangle.bilinear ? quads->texels.data() : nullptr;
+  if (width == FillWidth::Widest && EightLanesAvailable()) {
+    FillEightLanes(target, triangle, top, bottom, quadTexels);
   } else {
-    FillInLanes<4>(target, triangle, top, bottom);
+    FillInLanes<4>(target, triangle, top, bottom, quadTexels);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/soft/pixel_surface.h"
 #include "platform/soft/raster_rules.h"
@@ -11,9 +12,21 @@
 // (eight with AVX2, else four); a span's last pixels, and every other
 // triangle, go through the reference pixel itself. Tests ask for the narrow
 // build too.
+
+// A texture as the bilinear lanes read it: each texel with its right, lower
+// and lower-right neighbours (wrapping) beside it, so that one load fetches
+// the four texels under a pixel.
+struct TexelQuads {
+  const PixelSurface* texture = nullptr;  // what they were made from
+  std::vector<std::uint32_t> texels;      // four per texel, row by row
+};
+void MakeTexelQuads(const PixelSurface& texture, TexelQuads& quads);
+
+// `quads`, when made from the triangle's texture, speed its bilinear lanes up.
 enum class FillWidth : std::uint8_t { Widest, Narrow };
 void FillTriangle(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
-                  FillWidth width = FillWidth::Widest);
+                  const TexelQuads* quads = nullptr, FillWidth width = FillWidth::Widest);
 
 // The eight-lane build, only where the processor has AVX2.
-void FillEightLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom);
+void FillEightLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
+                    const std::uint32_t* quads);

@@ -2,6 +2,7 @@
 // where the processor has it.
 #include "platform/soft/triangle_fill_lanes.inc"
 
-void FillEightLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom) {
-  FillInLanes<8>(target, triangle, top, bottom);
+void FillEightLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
+                    const std::uint32_t* quads) {
+  FillInLanes<8>(target, triangle, top, bottom, quads);
 }
