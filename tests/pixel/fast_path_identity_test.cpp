@@ -88,8 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{640, 480, 0, 30, 2500, 12}, RunCase{640, 480, 1, 5, 2500, 12},
         // An odd size, and the tallest preview below the full-screen blit.
         RunCase{333, 257, 1, 5, 900, 24}, RunCase{512, 399, 0, 5, 1800, 12},
-        // Rows shared out over threads, an odd number of them.
-        RunCase{640, 480, 0, 5, 2500, 12, 3}, RunCase{320, 240, 1, 5, 0, 120, 4}),
+        // Bands shared out over threads: odd and even numbers of them, more
+        // threads than bands, and a frame larger than the bands' cache.
+        RunCase{640, 480, 0, 5, 2500, 12, 3}, RunCase{320, 240, 1, 5, 0, 120, 4},
+        RunCase{333, 257, 0, 5, 900, 12, 2}, RunCase{160, 120, 0, 5, 0, 60, 8},
+        RunCase{1280, 720, 1, 5, 2500, 3, 8}),
     [](const testing::TestParamInfo<RunCase>& run) {
       std::string name = Describe(run.param);
       for (char& ch : name) {

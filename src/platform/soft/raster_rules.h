@@ -113,6 +113,7 @@ inline std::uint32_t ColourLevel(std::uint32_t fixed) {
 constexpr std::uint32_t Divide255(std::uint32_t x) { return (x + 127) / 255; }
 
 inline std::int32_t Wrap(std::int32_t texel, std::int32_t size) {
+  if ((size & (size - 1)) == 0) return texel & (size - 1);  // the same, without a division
   const std::int32_t wrapped = texel % size;
   return wrapped < 0 ? wrapped + size : wrapped;
 }

@@ -15,12 +15,18 @@ std::size_t Index(DeviceSurface surface) { return static_cast<std::size_t>(surfa
 }  // namespace
 
 SoftDevice::SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path, int threads)
-    : canvas_(canvas), windows_(windows), path_(path), rowTeam_(path == RasterPath::Fast ? threads : 1) {}
+    : canvas_(canvas), windows_(windows), path_(path), frame_(path == RasterPath::Fast ? threads : 1) {}
 
 PixelSurface* SoftDevice::Screen() { return primary_ ? windows_.SurfaceOf(kNoWindow) : nullptr; }
 
+PixelSurface* SoftDevice::BackBuffer() {
+  auto& slot = surfaces_[Index(DeviceSurface::BackBuffer)];
+  return slot ? &*slot : nullptr;
+}
+
 PixelSurface* SoftDevice::Surface(DeviceSurface surface) {
   if (surface == DeviceSurface::Primary) return Screen();
+  if (PixelSurface* back = BackBuffer()) frame_.Draw(*back);
   auto& slot = surfaces_[Index(surface)];
   return slot ? &*slot : nullptr;
 }
@@ -49,6 +55,7 @@ DeviceResult SoftDevice::CreateBackBuffer(SurfaceSize size) { return CreateTextu
 
 DeviceResult SoftDevice::CreateTexture(DeviceSurface texture, SurfaceSize size) {
   if (!directDraw_ || texture == DeviceSurface::Primary || size.width <= 0 || size.height <= 0) return kDeviceFailed;
+  if (texture == DeviceSurface::BackBuffer) frame_.Drop();
   try {
     surfaces_[Index(texture)].emplace(size.width, size.height);
   } catch (const std::bad_alloc&) {
@@ -74,6 +81,11 @@ DeviceResult SoftDevice::CreateDevice() {
 }
 
 void SoftDevice::Release(DeviceObject object) {
+  if (object == DeviceObject::BackBuffer) {
+    frame_.Drop();
+  } else if (PixelSurface* back = BackBuffer()) {
+    frame_.Draw(*back);  // it may read a texture that is going away
+  }
   switch (object) {
     case DeviceObject::DirectDraw: directDraw_ = false; return;
     case DeviceObject::PrimarySurface: primary_ = false; return;
@@ -104,7 +116,13 @@ void SoftDevice::ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) {
 }
 
 void SoftDevice::ClearBackBuffer() {
-  if (PixelSurface* back = Surface(DeviceSurface::BackBuffer)) std::fill(back->pixels.begin(), back->pixels.end(), 0u);
+  PixelSurface* back = BackBuffer();
+  if (back == nullptr) return;
+  if (path_ == RasterPath::Fast) {
+    frame_.Clear(*back);
+  } else {
+    std::fill(back->pixels.begin(), back->pixels.end(), 0u);
+  }
 }
 
 void SoftDevice::SetRenderState(RenderState state, std::uint32_t value) {
@@ -146,7 +164,7 @@ void SoftDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const Screen
   for (int i = 0; i < count; ++i) {
     const TriangleSetup& triangle = setups[static_cast<std::size_t>(i)];
     if (path_ == RasterPath::Fast) {
-      FillTriangle(back, triangle, 0, back.height - 1, texture_ ? &texelQuads_[Index(*texture_)] : nullptr);
+      frame_.Triangle(back, triangle, texture_ ? &texelQuads_[Index(*texture_)] : nullptr);
     } else {
       FillReference(back, triangle, 0, back.height - 1);
     }
@@ -183,10 +201,12 @@ void SoftDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFo
                                       ? indexedTextures_[Index(*texture_)].For(*state.texture)
                                       : nullptr;
   PixelSurface& back = *surfaces_[Index(DeviceSurface::BackBuffer)];
+  SpriteSetup sprite;
   for (std::uint32_t i = 0; i + 2 < indexCount; i += 3) {
     // Both triangles of a sprite's quad at once, when the sprite path takes it.
     if (sprites != nullptr && i + 5 < indexCount && IsQuadIndices(indices + i) && indices[i] + 3u < vertexCount &&
-        FillSprite(back, vertices + indices[i], *sprites, state)) {
+        SetUpSprite(back.width, back.height, vertices + indices[i], *sprites, state, sprite)) {
+      frame_.Sprite(back, sprite);
       i += 3;
       continue;
     }
@@ -197,6 +217,17 @@ void SoftDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFo
 
 void SoftDevice::BlitToPrimary(const ScreenRect& destination) {
   PixelSurface* screen = Screen();
+  PixelSurface* held = BackBuffer();
+  // The full-screen case, the whole back buffer onto the screen's top rows at
+  // the same size: copied band by band with the rest of the frame.
+  if (screen != nullptr && held != nullptr && destination.left == 0 && destination.top == 0 &&
+      destination.right == held->width && destination.bottom == held->height && screen->width == held->width &&
+      screen->height >= held->height) {
+    frame_.Copy(*held, *screen);
+    frame_.Draw(*held);
+    windows_.SurfaceChanged(kNoWindow);
+    return;
+  }
   const PixelSurface* back = Surface(DeviceSurface::BackBuffer);
   const std::int64_t width = std::int64_t{destination.right} - destination.left;
   const std::int64_t height = std::int64_t{destination.bottom} - destination.top;

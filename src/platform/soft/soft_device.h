@@ -6,7 +6,7 @@
 #include "platform/graphics_device.h"
 #include "platform/soft/pixel_surface.h"
 #include "platform/soft/rasteriser.h"
-#include "platform/soft/row_team.h"
+#include "platform/soft/banded_frame.h"
 #include "platform/soft/sprite_fill.h"
 #include "platform/soft/triangle_fill.h"
 
@@ -29,8 +29,9 @@ class WindowSurfaces;
 
 class SoftDevice final : public GraphicsDevice {
  public:
-  // `threads` draws on the fast path share large triangles out over that many
-  // threads (the caller's included); one keeps all drawing on the caller's.
+  // On the fast path a frame's drawing is held until it is shown (or its
+  // pixels are read) and then drawn band by band over `threads` threads (the
+  // caller's included); one keeps all drawing on the caller's.
   SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path = RasterPath::Fast, int threads = 1);
 
   DeviceResult CreateDirectDraw() override;
@@ -60,11 +61,13 @@ class SoftDevice final : public GraphicsDevice {
   void BlitToPrimary(const ScreenRect& destination) override;
 
   // The surface, or nullptr when it does not exist; the primary is the screen's.
+  // The back buffer's held drawing is done first.
   PixelSurface* Surface(DeviceSurface surface);
   const RasterState& State() const { return state_; }
 
  private:
   PixelSurface* Screen();
+  PixelSurface* BackBuffer();  // without drawing what is held
   // The state a draw uses: the bound texture, if it exists.
   RasterState DrawState();
   void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const RasterState& state);
@@ -80,7 +83,7 @@ class SoftDevice final : public GraphicsDevice {
   std::optional<DeviceSurface> texture_;
   RasterState state_;
   RasterPath path_;
-  RowTeam rowTeam_;
+  BandedFrame frame_;
   // The sprite path's and the bilinear lanes' forms of each texture, by DeviceSurface.
   std::array<IndexedTextureCache, 5> indexedTextures_;
   std::array<TexelQuads, 5> texelQuads_;

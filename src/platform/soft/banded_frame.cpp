@@ -1,0 +1,93 @@
+#include "platform/soft/banded_frame.h"
+
+#include <algorithm>
+
+#include "platform/soft/rasteriser.h"
+
+namespace {
+
+// A band's rows of a 3840-wide target fill about half a megabyte: a core's
+// second-level cache holds them while the frame's passes go over them.
+constexpr std::int32_t kBandRows = 32;
+// Commands held at most; a frame with more is drawn in parts, in order.
+constexpr std::size_t kHeld = 4096;
+
+}  // namespace
+
+BandedFrame::BandedFrame(int threads) : team_(threads) {
+  commands_.reserve(kHeld);
+  triangles_.reserve(kHeld);
+  sprites_.reserve(kHeld);
+  copies_.reserve(kHeld);
+}
+
+bool BandedFrame::Full() const {
+  return commands_.size() == kHeld || triangles_.size() == kHeld || sprites_.size() == kHeld ||
+         copies_.size() == kHeld;
+}
+
+void BandedFrame::Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::uint32_t index) {
+  commands_.push_back({kind, top, bottom, index});
+  if (Full()) Draw(target);
+}
+
+void BandedFrame::Clear(PixelSurface& target) { Add(target, Kind::Clear, 0, target.height - 1, 0); }
+
+void BandedFrame::Triangle(PixelSurface& target, const TriangleSetup& triangle, const TexelQuads* quads) {
+  triangles_.push_back({triangle, quads});
+  Add(target, Kind::Triangle, triangle.minY, triangle.maxY, static_cast<std::uint32_t>(triangles_.size() - 1));
+}
+
+void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
+  if (sprite.covered.Empty()) return;
+  sprites_.push_back(sprite);
+  Add(target, Kind::Sprite, sprite.covered.top, sprite.covered.bottom - 1,
+      static_cast<std::uint32_t>(sprites_.size() - 1));
+}
+
+void BandedFrame::Copy(PixelSurface& target, PixelSurface& destination) {
+  copies_.push_back(&destination);
+  Add(target, Kind::Copy, 0, target.height - 1, static_cast<std::uint32_t>(copies_.size() - 1));
+}
+
+void BandedFrame::Draw(PixelSurface& target) {
+  if (commands_.empty()) return;
+  target_ = &target;
+  const std::int32_t bands = (target.height + kBandRows - 1) / kBandRows;
+  team_.ForBands(bands, [](void* frame, std::int32_t band) { static_cast<BandedFrame*>(frame)->DrawBand(band); },
+                 this);
+  target_ = nullptr;
+  Drop();
+}
+
+void BandedFrame::Drop() {
+  commands_.clear();
+  triangles_.clear();
+  sprites_.clear();
+  copies_.clear();
+}
+
+void BandedFrame::DrawBand(std::int32_t band) {
+  PixelSurface& target = *target_;
+  const std::int32_t top = band * kBandRows;
+  const std::int32_t bottom = std::min(top + kBandRows, target.height) - 1;
+  for (const Command& command : commands_) {
+    if (command.bottom < top || command.top > bottom) continue;
+    switch (command.kind) {
+      case Kind::Clear:
+        std::fill(target.Row(top), target.Row(bottom) + target.width, 0u);
+        break;
+      case Kind::Triangle: {
+        const HeldTriangle& held = triangles_[command.index];
+        FillTriangle(target, held.setup, top, bottom, held.quads);
+        break;
+      }
+      case Kind::Sprite:
+        FillSprite(target, sprites_[command.index], top, bottom);
+        break;
+      case Kind::Copy:
+        std::copy(target.Row(top), target.Row(bottom) + target.width, copies_[command.index]->Row(top));
+        break;
+    }
+  }
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/soft/band_team.h"
+#include "platform/soft/pixel_surface.h"
+#include "platform/soft/raster_rules.h"
+#include "platform/soft/sprite_fill.h"
+#include "platform/soft/triangle_fill.h"
+
+// A frame's drawing held back and then done band by band: the target is cut
+// into bands of rows, and each band, on whichever thread takes it, draws
+// every held command clipped to its rows, in the order they came. So every
+// pixel sees the same sequence of blends as when drawn at once, with one
+// thread or many, and a band's rows stay in the cache while all of the
+// frame's passes go over them.
+class BandedFrame {
+ public:
+  // `threads` counts the caller's.
+  explicit BandedFrame(int threads);
+
+  void Clear(PixelSurface& target);
+  void Triangle(PixelSurface& target, const TriangleSetup& triangle, const TexelQuads* quads);
+  void Sprite(PixelSurface& target, const SpriteSetup& sprite);
+  // Rows copied unchanged into `destination`, a surface of the target's width
+  // and at least its height.
+  void Copy(PixelSurface& target, PixelSurface& destination);
+
+  // Draws what is held into `target` and forgets it.
+  void Draw(PixelSurface& target);
+  // Forgets what is held (the target is going away).
+  void Drop();
+
+ private:
+  enum class Kind : std::uint8_t { Clear, Triangle, Sprite, Copy };
+  struct Command {
+    Kind kind;
+    std::int32_t top, bottom;  // the rows it can touch
+    std::uint32_t index;       // into the list of its kind
+  };
+  struct HeldTriangle {
+    TriangleSetup setup;
+    const TexelQuads* quads;
+  };
+
+  void Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::uint32_t index);
+  bool Full() const;
+  void DrawBand(std::int32_t band);
+
+  BandTeam team_;
+  std::vector<Command> commands_;
+  std::vector<HeldTriangle> triangles_;
+  std::vector<SpriteSetup> sprites_;
+  std::vector<PixelSurface*> copies_;
+  PixelSurface* target_ = nullptr;  // while drawing
+};
