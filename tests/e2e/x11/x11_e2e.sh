@@ -346,6 +346,14 @@ expect_follows_resize() {  # <window> <what>
     fail "$what: $size, lower part's mean $lower"
   [ "${changed:-0}" -gt 500 ] && pass "$what: moving outside the old corner ($changed pixels changed)" ||
     fail "$what: still outside the old corner ($changed pixels changed)"
+  # Drawn for the new width: the opening's logo box, 256 pixels wide in the
+  # top right corner, begins at x = 344, between these two strips.
+  local outside inside
+  outside=$(convert "$work/a.png" -crop 20x100+318+10 -colorspace Gray -format '%[fx:mean]' info:)
+  inside=$(convert "$work/a.png" -crop 20x100+352+10 -colorspace Gray -format '%[fx:mean]' info:)
+  awk -v o="$outside" -v i="$inside" 'BEGIN { exit !(i > o + 0.15) }' &&
+    pass "$what: the logo lies in the new top right corner ($outside beside it, $inside on it)" ||
+    fail "$what: no logo at the new top right corner ($outside beside it, $inside on it)"
 }
 
 start_parent 200 150
