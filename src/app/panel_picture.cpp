@@ -1,5 +1,7 @@
 #include "app/panel_picture.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "platform/soft/dialog_templates.h"
 #include "platform/soft/file_settings_storage.h"
 #include "platform/soft/png_file.h"
+#include "platform/soft/replacement_file.h"
 #include "platform/soft/soft_canvas.h"
 #include "platform/soft/text.h"
 #include "settings/panel_painting.h"
@@ -66,6 +69,22 @@ struct PanelWindow final : WindowSurfaces {
   PixelSurface surface;
 };
 
+// A FIFO or a character device (a pipe as /dev/stdout, a terminal) takes the
+// picture as a stream; it is never replaced by a file. A link is followed to
+// the file it names, which is then replaced whole.
+bool WritePicture(const std::filesystem::path& path, const PixelSurface& picture, std::string& error) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {
+    return WritePngStream(path, picture, error);
+  }
+  const std::optional<std::filesystem::path> file = FollowLinks(path);
+  if (!file) {
+    error = path.string() + ": the links in its place cannot be followed";
+    return false;
+  }
+  return WritePngFile(*file, picture, error);
+}
+
 }  // namespace
 
 bool WantsPanelPicture(int argc, const char* const* argv) {
@@ -94,9 +113,9 @@ int RunPanelPicture(int argc, const char* const* argv) {
   PanelState panel;
   panel.HoverItem = arguments->hover;
   PaintPanel(canvas, kPanelWindow, size.width, size.height, panel, settings);
-  if (!WritePngFile(arguments->file, window.surface, error)) {
+  if (!WritePicture(arguments->file, window.surface, error)) {
     std::fprintf(stderr, "glimmerdash-render: %s\n", error.c_str());
-    return 1;
+    return 2;
   }
   return 0;
 }

@@ -7,5 +7,5 @@
 // Whether the command line asks for the panel picture.
 bool WantsPanelPicture(int argc, const char* const* argv);
 
-// The process's exit code: 0, 1 when the picture cannot be written, 2 for a bad command line.
+// The process's exit code: 0, or 2 for a bad command line or a picture that cannot be written.
 int RunPanelPicture(int argc, const char* const* argv);

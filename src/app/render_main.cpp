@@ -5,16 +5,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
-#include <system_error>
 #include <variant>
 
+#include "app/output_folder.h"
 #include "app/panel_picture.h"
 #include "app/render_arguments.h"
 #include "app/render_run.h"
+#include "app/standard_output.h"
 #include "platform/soft/file_settings_storage.h"
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/png_file.h"
+#include "platform/soft/signal_cleanup.h"
 #include "platform/soft/soft_canvas.h"
 #include "platform/soft/soft_device.h"
 
@@ -31,30 +34,12 @@ constexpr const char* kHelp =
     "saver reads them, with the setting flags taken as lines after the file's content.\n"
     "The scene is seeded with S (default 1) where the saver takes the tick count; the\n"
     "clock is simulated, so every frame after the first took MS milliseconds (default\n"
-    "the nominal period, (FrameRate + 1) x 30) for the timing bar.\n";
+    "the nominal period, (FrameRate + 1) x 30) for the timing bar. Any failure is one\n"
+    "line on stderr and exit code 2.\n";
 
-int Fail(const std::string& line, int code) {
+int Fail(const std::string& line) {
   std::fprintf(stderr, "glimmerdash-render: %s\n", line.c_str());
-  return code;
-}
-
-// Makes the directory and proves that a file can be written there.
-bool PrepareDirectory(const std::filesystem::path& directory, std::string& error) {
-  std::error_code failure;
-  std::filesystem::create_directories(directory, failure);
-  if (failure) {
-    error = directory.string() + ": " + failure.message();
-    return false;
-  }
-  const std::filesystem::path probe = directory / ".glimmerdash-render-probe";
-  std::FILE* file = std::fopen(probe.c_str(), "wb");
-  if (file == nullptr) {
-    error = directory.string() + ": cannot write there";
-    return false;
-  }
-  std::fclose(file);
-  std::filesystem::remove(probe, failure);
-  return true;
+  return 2;
 }
 
 std::filesystem::path FramePath(const std::filesystem::path& directory, std::uint32_t frame) {
@@ -91,23 +76,19 @@ class Progress {
   std::chrono::steady_clock::time_point last_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (WantsPanelPicture(argc, argv)) return RunPanelPicture(argc, argv);
+int RenderFrames(int argc, char** argv) {
   auto parsed = ParseRenderArguments(argc, argv);
-  if (const std::string* error = std::get_if<std::string>(&parsed)) {
-    return Fail(*error + " (see --help)", 2);
-  }
+  if (const std::string* error = std::get_if<std::string>(&parsed)) return Fail(*error + " (see --help)");
   const RenderArguments& arguments = std::get<RenderArguments>(parsed);
   if (arguments.help) {
     std::fputs(kUsage, stdout);
     std::fputs(kHelp, stdout);
-    return 0;
+    return StandardOutputWritten("glimmerdash-render") ? 0 : 2;
   }
   const std::filesystem::path directory = arguments.outDirectory;
   std::string error;
-  if (!PrepareDirectory(directory, error)) return Fail(error, 2);
+  OutputFolder folder;
+  if (!folder.Make(directory, error)) return Fail(error);
 
   auto windows = std::make_unique<HeadlessWindowSystem>(arguments.width, arguments.height);
   auto canvas = std::make_unique<SoftCanvas>(windows.get());
@@ -120,7 +101,22 @@ int main(int argc, char** argv) {
   };
   if (RunRenderedFrames(arguments, {device, *windows, *canvas}, HeadlessWindowSystem::kWindow, file, writeKeptFrame,
                         error) != 0) {
-    return Fail(error, 1);
+    // A device that cannot start has said so in its message box's line.
+    return windows->MessageBoxesShown() > 0 ? 2 : Fail(error);
   }
+  folder.Keep();
   return 0;
+}
+
+}  // namespace
+
+// Every failure is one line on stderr and exit code 2, and leaves no file
+// behind that the run has not finished.
+int main(int argc, char** argv) {
+  RemoveLeftoversOnTerminationSignals();
+  try {
+    return WantsPanelPicture(argc, argv) ? RunPanelPicture(argc, argv) : RenderFrames(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail("not enough memory for pictures of this size");
+  }
 }

@@ -1,7 +1,9 @@
 // glimmerdash-trace: the simulation without any platform, one line per frame.
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
+#include "app/standard_output.h"
 #include "app/trace_arguments.h"
 #include "sim/frame_driver.h"
 #include "sim/headless_run.h"
@@ -57,24 +59,29 @@ int main(int argc, char** argv) {
   if (arguments->help) {
     std::fputs(kUsage, stdout);
     std::fputs(kHelp, stdout);
-    return 0;
+    return StandardOutputWritten("glimmerdash-trace") ? 0 : 1;
   }
 
   auto scene = std::make_unique<Scene>();
   ResetScene(*scene, arguments->seed);
   NoPasses passes;
   StillClock clock;
+  int failure = 0;
   for (std::uint32_t frame = 1; frame <= arguments->frames; ++frame) {
     RunFrame(*scene, arguments->settings, passes, clock);
     int sparks = 0;
     const double sparkSum = SparkSum(scene->sparks, sparks);
     const OrbitCamera& camera = scene->camera;
-    std::printf(
+    const int printed = std::printf(
         "frame=%u steps=%u countdown=%u runners=%d sparks=%d angle=%.9g radius=%d radiusTarget=%d height=%d "
         "heightTarget=%d hold=%d rng=%u runnerSum=%.17g sparkSum=%.17g\n",
         frame, scene->clock.stepCount, scene->clock.launchCountdown, ActiveRunners(scene->runners), sparks,
         static_cast<double>(camera.angle), camera.radius, camera.radiusTarget, camera.height, camera.heightTarget,
         camera.holdFrames, scene->random.state, RunnerSum(scene->runners), sparkSum);
+    if (printed < 0) {  // a trace that cannot be written is not run to its end
+      failure = errno;
+      break;
+    }
   }
-  return 0;
+  return StandardOutputWritten("glimmerdash-trace", failure) ? 0 : 1;
 }

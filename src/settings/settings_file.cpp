@@ -36,12 +36,15 @@ class PieceReader {
   // The next byte; -1 at the end.
   int NextByte() { return Fill() ? static_cast<unsigned char>(buffer_[at_++]) : -1; }
 
-  // Whether a byte is waiting; reading stops for good at the first read that yields nothing.
+  // Whether a byte is waiting; reading stops for good at the first read that
+  // yields nothing, or at the read limit.
   bool Fill() {
     if (at_ < end_) return true;
     if (ended_) return false;
     at_ = 0;
-    end_ = std::min(input_.Read(buffer_.data(), buffer_.size()), buffer_.size());
+    const std::size_t wanted = std::min(buffer_.size(), kSettingsReadLimit - total_);
+    end_ = wanted == 0 ? 0 : std::min(input_.Read(buffer_.data(), wanted), wanted);
+    total_ += end_;
     ended_ = end_ == 0;
     return !ended_;
   }
@@ -50,6 +53,7 @@ class PieceReader {
   std::array<char, 4096> buffer_{};
   std::size_t at_ = 0;
   std::size_t end_ = 0;
+  std::size_t total_ = 0;
   bool ended_ = false;
   std::array<char, kPieceLength> piece_{};
 };

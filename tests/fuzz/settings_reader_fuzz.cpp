@@ -1,6 +1,7 @@
 // Any bytes as the settings file's content. Loading must end with settings in
 // range, the reader must agree with a plain model of the file's rules, and it
 // must not matter how the storage splits its reads.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,6 +36,7 @@ std::int32_t NumberAfterEquals(std::string_view text) {
 
 // The file's rules, applied to the whole content at once.
 void ModelRead(std::string_view content, Settings& settings) {
+  content = content.substr(0, std::min(content.size(), kSettingsReadLimit));
   while (!content.empty()) {
     std::size_t length = std::min(content.size(), kPieceLength);
     const std::size_t lineFeed = content.substr(0, length).find('\n');

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "fakes/fake_clock.h"
@@ -160,6 +161,27 @@ TEST_F(SettingsFileFaults, SaveOntoAFullDiskKeepsTheOldFile) {
   EXPECT_TRUE(ExitedWith(status, kAsExpected));
 }
 
+// A file with a second name is rewritten in place; when the full disk cannot
+// take the new bytes, that too is reported.
+TEST_F(SettingsFileFaults, AnInPlaceRewriteOntoAFullDiskIsReported) {
+  const int status = RunInChild([&] {
+    if (!EnterOwnMountNamespace()) return kCannotArrange;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kCannotArrange;
+    if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=64k") != 0) return kCannotArrange;
+    Write(file, "");
+    if (::link(file.c_str(), (directory / "other.ini").c_str()) != 0) return kCannotArrange;
+    const int filler = ::open((directory / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string block(4096, 'x');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ::close(filler);
+    const bool reported = SaveFailed(directory);
+    return reported && EntriesIn(directory) == 3 ? kAsExpected : kWrongOutcome;
+  });
+  if (ExitedWith(status, kCannotArrange)) GTEST_SKIP() << "no mount namespace for a small tmpfs here";
+  EXPECT_TRUE(ExitedWith(status, kAsExpected));
+}
+
 // The write stops for good half way through one of the seven lines: the
 // process is killed inside SaveSettings.
 class KilledMidWrite final : public SettingsStorage {
@@ -255,15 +277,17 @@ INSTANTIATE_TEST_SUITE_P(Each, HostileSettingsFile,
                                            HostileFile{"DanglingLink", MakeDanglingLink}),
                          [](const ::testing::TestParamInfo<HostileFile>& param) { return std::string(param.param.name); });
 
-// 100 MB of real lines, read through a fixed buffer: the last line counts and
-// memory does not grow with the file.
-TEST_F(SettingsFileFaults, AHugeFileIsReadInBoundedMemory) {
+// 100 MB of real lines: no more than the read limit is read, through a fixed
+// buffer, so memory does not grow with the file; a setting beyond the limit
+// is as if absent.
+TEST_F(SettingsFileFaults, AHugeFileIsReadOnlyUpToTheLimitInBoundedMemory) {
   std::string block;
   while (block.size() < (1u << 20)) block += "DrawMode=1\n//padding padding padding padding\nFrameRate=9\n";
   {
     std::ofstream out(file, std::ios::binary);
+    out << "StartTime=12\n";
     for (int i = 0; i < 100; ++i) out << block;
-    out << "StartTime=12\nDrawMode=7\n";
+    out << "StartTime=40\nDrawMode=7\n";
   }
   ASSERT_GE(fs::file_size(file), 100u << 20);
   rusage before{};
@@ -271,10 +295,115 @@ TEST_F(SettingsFileFaults, AHugeFileIsReadInBoundedMemory) {
   const Settings loaded = Loaded(directory);
   rusage after{};
   ::getrusage(RUSAGE_SELF, &after);
-  EXPECT_EQ(loaded.StartTime, 12);
-  EXPECT_EQ(loaded.DrawMode, 0);   // 7 is out of range
-  EXPECT_EQ(loaded.FrameRate, 0);  // 9 is out of range
+  EXPECT_EQ(loaded.StartTime, 12);  // the 40 lies beyond the limit
+  EXPECT_EQ(loaded.DrawMode, 1);    // nor does the 7 count
+  EXPECT_EQ(loaded.FrameRate, 0);   // 9 is out of range
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "peak resident size grew in KiB";
 }
+
+// SET as a user who is not root, against what may stand in the file's
+// place: the save fails exactly where opening the file for writing would,
+// and nothing else makes it fail.
+struct SaveCase {
+  const char* name;
+  // Arranges the files as root; gives the folder whose "Y-GD.ini" is saved.
+  fs::path (*arrange)(const fs::path& directory);
+  bool saved;  // else the failure box, and every file as it was
+  const char* written;  // the file that then holds the new content
+};
+
+const std::string kSavedDefaults =
+    "//Yuzo_pak's - GlimmerDash Option Datafile\n"
+    "///////////////////////////////////////////////////\n"
+    "DrawMode=0\nStartTime=30\nFrameRate=0\n"
+    "\n//FrameRate (0 1/30Sec (1 1/15Sec (2 1/10Sec\n"
+    "\n//Default:0,30,0\n";
+
+void OwnedByTheUser(const fs::path& path, fs::perms mode) {
+  ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0);
+  if (!fs::is_symlink(path)) fs::permissions(path, mode);
+}
+
+fs::path ReadOnlyFile(const fs::path& directory) {
+  Write(directory / "Y-GD.ini", kOldFile);
+  OwnedByTheUser(directory / "Y-GD.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  return directory;
+}
+
+fs::path FileOfModeNone(const fs::path& directory) {
+  Write(directory / "Y-GD.ini", kOldFile);
+  OwnedByTheUser(directory / "Y-GD.ini", fs::perms::none);
+  return directory;
+}
+
+// root's 0755 folder; the saving user may not make files in it.
+fs::path LockedFolder(const fs::path& directory) {
+  const fs::path locked = directory / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  return locked;
+}
+
+fs::path WritableFileInALockedFolder(const fs::path& directory) {
+  const fs::path locked = LockedFolder(directory);
+  Write(locked / "Y-GD.ini", kOldFile);
+  OwnedByTheUser(locked / "Y-GD.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  return locked;
+}
+
+fs::path NoFileInALockedFolder(const fs::path& directory) { return LockedFolder(directory); }
+
+fs::path LinkIntoALockedFolder(const fs::path& directory) {
+  WritableFileInALockedFolder(directory);
+  fs::create_symlink("locked/Y-GD.ini", directory / "Y-GD.ini");
+  OwnedByTheUser(directory / "Y-GD.ini", fs::perms::none);
+  return directory;
+}
+
+fs::path LinkToARootFile(const fs::path& directory) {
+  Write(directory / "root.ini", kOldFile);
+  fs::permissions(directory / "root.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  fs::create_symlink("root.ini", directory / "Y-GD.ini");
+  return directory;
+}
+
+class SaveAsAUser : public SettingsFileFaults, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveAsAUser, FailsOnlyWhereTheFileCannotBeOpenedForWriting) {
+  const SaveCase& c = GetParam();
+  const fs::path folder = c.arrange(directory);
+  std::map<fs::path, std::string> before;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    if (!entry.is_symlink() && entry.is_regular_file()) before[entry.path()] = Content(entry.path());
+  }
+  const int status = RunInChild([&] {
+    if (!BecomeUnprivileged()) return kCannotArrange;
+    return SaveFailed(folder) != c.saved ? kAsExpected : kWrongOutcome;
+  });
+  ASSERT_FALSE(ExitedWith(status, kCannotArrange)) << "cannot give up root";
+  EXPECT_TRUE(ExitedWith(status, kAsExpected)) << (c.saved ? "the save failed" : "the save did not fail");
+  std::map<fs::path, std::string> after;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    if (!entry.is_symlink() && entry.is_regular_file()) after[entry.path()] = Content(entry.path());
+  }
+  if (c.saved) {
+    const fs::path written = directory / c.written;
+    EXPECT_EQ(after[written], kSavedDefaults);
+    before.erase(written);
+    after.erase(written);
+  }
+  EXPECT_EQ(after, before) << "files other than the settings file changed, came or went";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, SaveAsAUser,
+    ::testing::Values(SaveCase{"ReadOnlyFile", ReadOnlyFile, false, nullptr},
+                      SaveCase{"FileOfModeNone", FileOfModeNone, false, nullptr},
+                      SaveCase{"WritableFileInALockedFolder", WritableFileInALockedFolder, true, "locked/Y-GD.ini"},
+                      SaveCase{"NoFileInALockedFolder", NoFileInALockedFolder, false, nullptr},
+                      SaveCase{"LinkIntoALockedFolder", LinkIntoALockedFolder, true, "locked/Y-GD.ini"},
+                      SaveCase{"LinkToARootFile", LinkToARootFile, false, nullptr}),
+    [](const ::testing::TestParamInfo<SaveCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

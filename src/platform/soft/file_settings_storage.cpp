@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/soft/replacement_file.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -30,40 +31,67 @@ class FileInput final : public SettingsInput {
   int fd_;
 };
 
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t put = ::write(fd, text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// A whole new file beside the old one, renamed over it once it is on disk.
 class FileReplacement final : public SettingsOutput {
  public:
-  FileReplacement(int fd, std::filesystem::path temporary, std::filesystem::path target)
-      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
-  ~FileReplacement() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temporary_.c_str());
+  bool Create(const std::filesystem::path& target, const struct stat* old) {
+    if (!file_.Create(target)) return false;
+    // The new file keeps the old one's permissions.
+    if (old != nullptr) ::fchmod(file_.Descriptor(), old->st_mode & 07777);
+    return true;
   }
-  FileReplacement(const FileReplacement&) = delete;
-  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  bool Write(std::string_view text) override { return WriteAll(file_.Descriptor(), text); }
+
+  bool Commit() override {
+    std::string error;
+    return ::fsync(file_.Descriptor()) == 0 && file_.Commit(error);
+  }
+
+ private:
+  ReplacementFile file_;
+};
+
+// The old file rewritten where it is, for when no file can be made beside
+// it, or when it has other names (hard links) that must keep seeing it. The
+// content is held until the commit, so a save that fails before it leaves
+// the file untouched; the commit writes over the old bytes, then cuts the
+// file to the new length.
+class InPlaceRewrite final : public SettingsOutput {
+ public:
+  explicit InPlaceRewrite(int fd) : fd_(fd) {}
+  ~InPlaceRewrite() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  InPlaceRewrite(const InPlaceRewrite&) = delete;
+  InPlaceRewrite& operator=(const InPlaceRewrite&) = delete;
 
   bool Write(std::string_view text) override {
-    while (!text.empty()) {
-      const ssize_t put = ::write(fd_, text.data(), text.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      text.remove_prefix(static_cast<std::size_t>(put));
-    }
+    content_ += text;
     return true;
   }
 
   bool Commit() override {
-    const bool synced = ::fsync(fd_) == 0;
+    const bool written = ::lseek(fd_, 0, SEEK_SET) == 0 && WriteAll(fd_, content_) &&
+                         ::ftruncate(fd_, static_cast<off_t>(content_.size())) == 0 && ::fsync(fd_) == 0;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    committed_ = synced && closed && ::rename(temporary_.c_str(), target_.c_str()) == 0;
-    return committed_;
+    return written && closed;
   }
 
  private:
   int fd_;
-  std::filesystem::path temporary_;
-  std::filesystem::path target_;
-  bool committed_ = false;
+  std::string content_;
 };
 
 }  // namespace
@@ -84,14 +112,34 @@ std::unique_ptr<SettingsInput> FileSettingsStorage::OpenForReading() {
   return std::make_unique<FileInput>(fd);
 }
 
+// A link in the file's place is followed, and the file it leads to is the
+// one replaced. Only a regular file is replaced, and only one that may be
+// opened for writing; the save fails where opening the file for writing
+// would, and nothing else (such as a directory that cannot be written) makes
+// it fail.
 std::unique_ptr<SettingsOutput> FileSettingsStorage::CreateReplacement() {
-  std::filesystem::path temporary = path_;
-  temporary += "." + std::to_string(::getpid()) + ".new";
-  ::unlink(temporary.c_str());  // left behind by an earlier process of the same number
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  // The new file keeps the old one's permissions.
+  const std::optional<std::filesystem::path> target = FollowLinks(path_);
+  if (!target) return nullptr;
   struct stat old {};
-  if (::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-  return std::make_unique<FileReplacement>(fd, std::move(temporary), path_);
+  if (::stat(target->c_str(), &old) != 0) {
+    if (errno != ENOENT) return nullptr;
+    auto created = std::make_unique<FileReplacement>();
+    return created->Create(*target, nullptr) ? std::move(created) : nullptr;
+  }
+  if (!S_ISREG(old.st_mode)) return nullptr;
+  const int fd = ::open(target->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  if (opened.st_nlink == 1) {
+    auto replacement = std::make_unique<FileReplacement>();
+    if (replacement->Create(*target, &opened)) {
+      ::close(fd);
+      return replacement;
+    }
+  }
+  return std::make_unique<InPlaceRewrite>(fd);
 }

@@ -4,7 +4,8 @@
 #include "settings/settings_storage.h"
 
 // "Y-GD.ini" as a POSIX file. A new content is written to a file beside it
-// and renamed over it once it is whole and on disk.
+// and renamed over it once it is whole and on disk; where no file can be made
+// beside it, or it has several hard links, it is rewritten in place.
 class FileSettingsStorage final : public SettingsStorage {
  public:
   // The file in `directory`; the default is the current directory.

@@ -1,37 +1,58 @@
 #include "platform/soft/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <vector>
+
+#include "platform/soft/replacement_file.h"
 
 namespace {
 
-struct PngError {
-  std::string message;
+struct PngSink {
+  int fd;
+  std::string message;  // why encoding stopped
 };
 
 void OnError(png_structp png, png_const_charp message) {
-  static_cast<PngError*>(png_get_error_ptr(png))->message = message;
+  PngSink* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+  if (sink->message.empty()) sink->message = message;
   png_longjmp(png, 1);
 }
 
 void OnWarning(png_structp, png_const_charp) {}
 
-// Kept apart from WritePngFile so that no C++ object with a destructor lives
+void OnWrite(png_structp png, png_bytep data, png_size_t length) {
+  PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  while (length > 0) {
+    const ssize_t put = ::write(sink->fd, data, length);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      sink->message = std::strerror(put < 0 ? errno : EIO);
+      png_error(png, "write failed");
+    }
+    data += put;
+    length -= static_cast<png_size_t>(put);
+  }
+}
+
+void OnFlush(png_structp) {}
+
+// Kept apart from the callers so that no C++ object with a destructor lives
 // in the frame that libpng's error path jumps out of.
-bool Encode(std::FILE* file, const PixelSurface& surface, std::vector<png_byte>& row, PngError& failure) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnError, OnWarning);
+bool Encode(PngSink& sink, const PixelSurface& surface, std::vector<png_byte>& row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &sink, OnWrite, OnFlush);
   png_set_compression_level(png, 6);
   png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width), static_cast<png_uint_32>(surface.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -50,32 +71,51 @@ bool Encode(std::FILE* file, const PixelSurface& surface, std::vector<png_byte>&
   return true;
 }
 
-}  // namespace
-
-bool WritePngFile(const std::filesystem::path& path, const PixelSurface& surface, std::string& error) {
+bool WritePng(int fd, const std::filesystem::path& path, const PixelSurface& surface, std::string& error) {
   if (surface.width <= 0 || surface.height <= 0) {
-    error = "an empty picture has no PNG";
-    return false;
-  }
-  std::filesystem::path temporary = path;
-  temporary += ".partial";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    error = path.string() + ": " + std::strerror(errno);
+    error = path.string() + ": an empty picture has no PNG";
     return false;
   }
   std::vector<png_byte> row(3 * static_cast<std::size_t>(surface.width));
-  PngError failure;
-  const bool encoded = Encode(file, surface, row, failure);
-  const bool closed = std::fclose(file) == 0;
-  std::error_code renamed;
-  if (encoded && closed) std::filesystem::rename(temporary, path, renamed);
-  if (!encoded || !closed || renamed) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    error = path.string() + ": " + (!encoded ? failure.message : !closed ? std::string(std::strerror(errno))
-                                                                         : renamed.message());
+  PngSink sink{fd, {}};
+  if (!Encode(sink, surface, row)) {
+    error = path.string() + ": " + (sink.message.empty() ? "cannot encode the picture" : sink.message);
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WritePngFile(const std::filesystem::path& path, const PixelSurface& surface, std::string& error) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    error = path.string() + ": not a regular file; left as it is";
+    return false;
+  }
+  ReplacementFile file;
+  if (!file.Create(path)) {
+    error = path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!WritePng(file.Descriptor(), path, surface, error)) return false;
+  if (!file.Commit(error)) {
+    error = path.string() + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool WritePngStream(const std::filesystem::path& path, const PixelSurface& surface, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = WritePng(fd, path, surface, error);
+  if (::close(fd) != 0 && written) {
+    error = path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return written;
 }

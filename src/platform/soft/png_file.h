@@ -4,7 +4,15 @@
 
 #include "platform/soft/pixel_surface.h"
 
-// Writes the surface as an 8-bit RGB PNG. The file appears whole or not at
-// all: it is written beside its place under a temporary name and renamed.
-// The same pixels always give the same bytes. On failure `error` says why.
+// The surface as an 8-bit RGB PNG. The same pixels always give the same
+// bytes. On failure `error` says why, starting with the path.
+
+// A file that appears whole or not at all: written beside its place under a
+// unique temporary name and renamed over a regular file or nothing (see
+// replacement_file.h). A link, FIFO, device or folder in its place is left as
+// it is and is a failure.
 bool WritePngFile(const std::filesystem::path& path, const PixelSurface& surface, std::string& error);
+
+// Straight into what `path` names, which must already exist (a FIFO or a
+// device); the open waits for a FIFO's reader.
+bool WritePngStream(const std::filesystem::path& path, const PixelSurface& surface, std::string& error);

@@ -76,6 +76,10 @@ const ReadCase kReadCases[] = {
     {"CR LF across the end of a piece", Pad(126) + "\r\nDrawMode=1\n", {1, 30, 0}},
     {"a lone CR is a character", "StartTime=8\rFrameRate=2\n", {0, 8, 0}},
     {"NUL bytes are characters", std::string("\0DrawMode=1\nStartTime=6\0\n", 25), {0, 6, 0}},
+    // Empty lines up to the read limit, then a setting.
+    {"a line that ends at the read limit", std::string(kSettingsReadLimit - 13, '\n') + "StartTime=12\n", {0, 12, 0}},
+    {"a line beyond the read limit", std::string(kSettingsReadLimit, '\n') + "StartTime=12\n", {0, 30, 0}},
+    {"a line cut by the read limit", std::string(kSettingsReadLimit - 11, '\n') + "StartTime=55\n", {0, 5, 0}},
 };
 
 TEST(SettingsReader, ReadsEachFileAsLinesOfAtMost127Characters) {
