@@ -53,5 +53,129 @@ if [ "$mode" = all ] || [ "$mode" = arguments ]; then
   "$render" --help | grep -q "frame-NNNNNN.png" || fail "--help does not name the files"
 fi
 
+# One failure line on stderr and exit code 2: one_failure <description> <expected text> <command...>
+one_failure() {
+  local what=$1 text=$2
+  shift 2
+  "$@" >"$work/out" 2>"$work/err"
+  local code=$?
+  [ $code -eq 2 ] || fail "$what: exited $code, not 2"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: not one line on stderr: $(cat "$work/err")"
+  grep -q -- "$text" "$work/err" || fail "$what: the line does not say '$text': $(cat "$work/err")"
+}
+is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ]; }
+root=false
+[ "$(id -u)" -eq 0 ] && root=true
+
+if [ "$mode" = all ] || [ "$mode" = files ]; then
+  mkdir files && cd files || exit 1
+  "$render" --panel reference.png || fail "the panel picture exited $?"
+  "$render" --out reference --size 64x48 --frames 3 --seed 1 || fail "the reference frames exited $?"
+  "$render" --out reference2 --size 64x48 --frames 3 --seed 2 || fail "the second reference exited $?"
+
+  # --panel into what is not a regular file: a FIFO and a device take the
+  # picture as a stream and stay what they are; a folder is refused.
+  mkfifo fifo
+  (timeout 20 cat fifo >from-fifo.png) &
+  reader=$!
+  timeout 20 "$render" --panel fifo || fail "--panel into a FIFO exited $?"
+  wait $reader
+  [ -p fifo ] || fail "the FIFO was replaced"
+  cmp -s from-fifo.png reference.png || fail "the FIFO's reader did not get the picture"
+  "$render" --panel /dev/stdout | cmp -s - reference.png || fail "--panel /dev/stdout did not pipe the picture"
+  mkdir folder
+  one_failure "--panel onto a folder" "folder" "$render" --panel folder
+  [ -d folder ] && [ -z "$(ls -A folder)" ] || fail "the folder was changed"
+  if $root; then
+    # Device nodes of our own, so that a fault replaces nothing of the machine's.
+    mknod full c 1 7 && mknod null c 1 3
+    one_failure "--panel onto a full device" "No space left on device" "$render" --panel full
+    "$render" --panel null || fail "--panel onto a null device exited $?"
+    [ -c full ] && [ -c null ] || fail "a device node was replaced: $(ls -l full null)"
+  fi
+  # A link is followed: the file it names is replaced, the link stays.
+  mkdir elsewhere && echo old >elsewhere/panel.png && ln -s elsewhere/panel.png link.png
+  "$render" --panel link.png || fail "--panel through a link exited $?"
+  [ -L link.png ] || fail "the link was replaced"
+  cmp -s elsewhere/panel.png reference.png || fail "the link's file does not hold the picture"
+  [ "$(ls -A elsewhere)" = panel.png ] || fail "left beside the link's file: $(ls -A elsewhere | tr '\n' ' ')"
+
+  # Links planted in the output folder under the names temporary files once
+  # had: nothing is written through them.
+  mkdir planted && echo victim >victim.txt && cp victim.txt victim1 && cp victim.txt victim2
+  ln -s "$PWD/victim1" planted/.glimmerdash-render-probe
+  ln -s "$PWD/victim2" planted/frame-000001.png.partial
+  "$render" --out planted --size 64x48 --frames 1 || fail "a render beside planted links exited $?"
+  cmp -s victim1 victim.txt && cmp -s victim2 victim.txt || fail "a planted link's file was written through"
+  cmp -s planted/frame-000001.png reference/frame-000001.png || fail "the frame beside planted links is wrong"
+  # A frame's own name taken by a link or a FIFO: refused, left as it is.
+  mkdir taken && echo victim >victim3 && ln -s "$PWD/victim3" taken/frame-000002.png
+  one_failure "a link in a frame's place" "frame-000002.png" "$render" --out taken --size 64x48 --frames 2
+  [ -L taken/frame-000002.png ] && cmp -s victim3 victim.txt || fail "the link in a frame's place was touched"
+  mkdir piped && mkfifo piped/frame-000001.png
+  one_failure "a FIFO in a frame's place" "frame-000001.png" timeout 20 "$render" --out piped --size 64x48
+  [ -p piped/frame-000001.png ] || fail "the FIFO in a frame's place was replaced"
+  [ -z "$(ls -A taken piped planted | grep -E 'partial|probe' | grep -v '^.glimmerdash-render-probe$' | grep -v '^frame-000001.png.partial$')" ] ||
+    fail "temporary files left behind: $(ls -A taken piped planted | tr '\n' ' ')"
+
+  # Two runs into one folder at once: each keeps whole pictures of its own.
+  for round in 1 2 3; do
+    "$render" --out shared --size 64x48 --frames 3 --seed 1 2>"$work/err1" &
+    first=$!
+    "$render" --out shared --size 64x48 --frames 3 --seed 2 2>"$work/err2" || fail "round $round: the second run exited $?: $(cat "$work/err2")"
+    wait $first || fail "round $round: the first run exited $?: $(cat "$work/err1")"
+    for f in frame-000001.png frame-000002.png frame-000003.png; do
+      cmp -s shared/$f reference/$f || cmp -s shared/$f reference2/$f || fail "round $round: $f is neither run's picture"
+    done
+    [ "$(ls -A shared | wc -l)" -eq 3 ] || fail "round $round: left in the shared folder: $(ls -A shared | tr '\n' ' ')"
+  done
+
+  # A termination signal while a frame is being written: no temporary file
+  # left, and the folders the run made (empty) taken away again.
+  for signal in INT TERM HUP; do
+    env --default-signal="$signal" "$render" --out "signal-$signal/inner" --size 4096x4096 2>/dev/null &
+    pid=$!
+    for _ in $(seq 300); do
+      ls "signal-$signal/inner" 2>/dev/null | grep -q '\.partial$' && break
+      sleep 0.05
+    done
+    ls "signal-$signal/inner" 2>/dev/null | grep -q '\.partial$' || fail "SIG$signal: no temporary file to interrupt"
+    kill -s "$signal" $pid
+    wait $pid 2>/dev/null
+    code=$?
+    [ $code -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exited $code, not by the signal"
+    [ ! -e "signal-$signal" ] || fail "SIG$signal: left behind: $(find "signal-$signal" | tr '\n' ' ')"
+  done
+
+  # Out of memory for the pictures: one line and exit 2, no folder left.
+  one_failure "a picture too big for the memory" "memory" bash -c 'ulimit -v 1500000 && exec "$0" --out mem/deep --size 16384x16384' "$render"
+  [ ! -e mem ] || fail "a run out of memory left its folder"
+
+  # Output that cannot be written.
+  one_failure "--help into a full device" "No space left on device" bash -c 'exec "$0" --help >/dev/full' "$render"
+  if $root && unshare -m true 2>/dev/null; then
+    # A full disk of our own: a 64 KiB tmpfs in a mount namespace, filled up.
+    mkdir disk
+    cat >"$work/full-disk.sh" <<'SCRIPT'
+render=$1
+mount -t tmpfs -o size=64k tmpfs disk || exit 3
+head -c 1M /dev/zero >disk/filler 2>/dev/null
+"$render" --out disk/new --size 64x48 2>err-frames
+echo $? >code-frames
+"$render" --panel disk/panel.png 2>err-panel
+echo $? >code-panel
+ls -A disk >left
+SCRIPT
+    unshare -m bash "$work/full-disk.sh" "$render"
+    [ "$(cat code-frames)" = 2 ] && [ "$(wc -l <err-frames)" -eq 1 ] && grep -q "No space left" err-frames ||
+      fail "frames onto a full disk: exit $(cat code-frames), said: $(cat err-frames)"
+    [ "$(cat code-panel)" = 2 ] && [ "$(wc -l <err-panel)" -eq 1 ] && grep -q "No space left" err-panel ||
+      fail "the panel onto a full disk: exit $(cat code-panel), said: $(cat err-panel)"
+    [ "$(cat left)" = filler ] || fail "left on the full disk: $(tr '\n' ' ' <left)"
+  else
+    echo "render_cli: no full disk of its own here (needs root and a mount namespace); not tried"
+  fi
+fi
+
 [ $failures -eq 0 ] && echo "render_cli ($mode): all checks passed"
 exit $((failures > 0))

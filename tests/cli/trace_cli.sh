@@ -24,5 +24,29 @@ done
 rm -f /tmp/trace_cli_err.$$
 "$trace" --help | grep -q "noise texture" || fail "--help does not explain the unseeded noise texture"
 
+# Output that cannot be written: one line on stderr and a non-zero exit.
+for args in "--frames 1000" "--help"; do
+  # shellcheck disable=SC2086
+  "$trace" $args >/dev/full 2>/tmp/trace_cli_err.$$
+  code=$?
+  [ $code -ne 0 ] || fail "'$args' into a full device exited 0"
+  [ "$(wc -l </tmp/trace_cli_err.$$)" -eq 1 ] && grep -q "No space left on device" /tmp/trace_cli_err.$$ ||
+    fail "'$args' into a full device said: $(cat /tmp/trace_cli_err.$$)"
+done
+rm -f /tmp/trace_cli_err.$$
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+  # A 64 KiB tmpfs of its own fills up part way through the trace.
+  disk=$(mktemp -d)
+  mkdir "$disk/mount"
+  unshare -m bash -c 'mount -t tmpfs -o size=64k tmpfs "$1/mount" && "$2" --frames 1000 >"$1/mount/trace" 2>"$1/err"
+                      echo $? >"$1/code"' _ "$disk" "$trace"
+  [ "$(cat "$disk/code")" != 0 ] || fail "a trace onto a full disk exited 0"
+  [ "$(wc -l <"$disk/err")" -eq 1 ] && grep -q "No space left on device" "$disk/err" ||
+    fail "a trace onto a full disk said: $(cat "$disk/err")"
+  rm -rf "$disk"
+else
+  echo "trace_cli: no full disk of its own here (needs root and a mount namespace); not tried"
+fi
+
 [ $failures -eq 0 ] && echo "trace_cli: all checks passed"
 exit $((failures > 0))

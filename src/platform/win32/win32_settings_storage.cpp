@@ -26,8 +26,24 @@ class FileInput final : public SettingsInput {
   HANDLE file_;
 };
 
-// Written beside the settings file and moved over it once whole, in text
-// mode: every '\n' is stored as CR LF.
+// Text mode: every '\n' stored as CR LF.
+std::string StoredText(std::string_view text) {
+  std::string stored;
+  stored.reserve(text.size() + 8);
+  for (const char c : text) {
+    if (c == '\n') stored += '\r';
+    stored += c;
+  }
+  return stored;
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+  DWORD put = 0;
+  return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) && put == bytes.size();
+}
+
+// Written beside the settings file under a name of its own, made
+// exclusively, and moved over it once whole.
 class FileReplacement final : public SettingsOutput {
  public:
   FileReplacement(HANDLE file, std::wstring temporary, std::wstring target)
@@ -39,17 +55,7 @@ class FileReplacement final : public SettingsOutput {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  bool Write(std::string_view text) override {
-    std::string stored;
-    stored.reserve(text.size() + 8);
-    for (const char c : text) {
-      if (c == '\n') stored += '\r';
-      stored += c;
-    }
-    DWORD put = 0;
-    return WriteFile(file_, stored.data(), static_cast<DWORD>(stored.size()), &put, nullptr) &&
-           put == stored.size();
-  }
+  bool Write(std::string_view text) override { return WriteAll(file_, StoredText(text)); }
 
   bool Commit() override {
     const bool flushed = FlushFileBuffers(file_) != FALSE;
@@ -67,6 +73,37 @@ class FileReplacement final : public SettingsOutput {
   bool committed_ = false;
 };
 
+// The old file rewritten where it is, through a handle opened for writing:
+// for a file that other names (links) must keep seeing, and for one beside
+// which no file can be made. The content is held until the commit, so a save
+// that fails before it leaves the file untouched.
+class InPlaceRewrite final : public SettingsOutput {
+ public:
+  explicit InPlaceRewrite(HANDLE file) : file_(file) {}
+  ~InPlaceRewrite() override {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  }
+  InPlaceRewrite(const InPlaceRewrite&) = delete;
+  InPlaceRewrite& operator=(const InPlaceRewrite&) = delete;
+
+  bool Write(std::string_view text) override {
+    content_ += StoredText(text);
+    return true;
+  }
+
+  bool Commit() override {
+    const bool written = SetFilePointer(file_, 0, nullptr, FILE_BEGIN) == 0 && WriteAll(file_, content_) &&
+                         SetEndOfFile(file_) != FALSE && FlushFileBuffers(file_) != FALSE;
+    const bool closed = CloseHandle(file_) != FALSE;
+    file_ = INVALID_HANDLE_VALUE;
+    return written && closed;
+  }
+
+ private:
+  HANDLE file_;
+  std::string content_;
+};
+
 std::unique_ptr<SettingsInput> OpenInput(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -78,12 +115,49 @@ std::unique_ptr<SettingsInput> OpenInput(const std::wstring& path) {
   return std::make_unique<FileInput>(file);
 }
 
+// An empty file of its own beside `target`.
+std::unique_ptr<SettingsOutput> CreateBeside(const std::wstring& target) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                   std::to_wstring(GetTickCount() + static_cast<DWORD>(attempt)) + L".new";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file != INVALID_HANDLE_VALUE) return std::make_unique<FileReplacement>(file, temporary, target);
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return nullptr;
+  }
+  return nullptr;
+}
+
+// The new content for the settings file at `target`, or none where it cannot
+// be written: a file that cannot be opened for writing, or anything that is
+// not a file on a disk (a folder, a device, a pipe).
 std::unique_ptr<SettingsOutput> CreateOutput(const std::wstring& target) {
-  std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".new";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? CreateBeside(target) : nullptr;
+  }
+  // A read-only file is one that cannot be opened for writing, also where the
+  // system would let a privileged user write it (Wine run as root).
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return nullptr;
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<FileReplacement>(file, std::move(temporary), target);
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  // A symbolic link or a second hard link keeps showing the file only if the
+  // file itself is rewritten.
+  const bool linked = information.nNumberOfLinks > 1 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (!linked) {
+    if (auto replacement = CreateBeside(target)) {
+      CloseHandle(file);
+      return replacement;
+    }
+  }
+  return std::make_unique<InPlaceRewrite>(file);
 }
 
 bool FileExists(const std::wstring& path) {

@@ -9,8 +9,12 @@
 // virtualization for 64-bit programs):
 // - the file in the per-user folder, once it exists, is the one read and written;
 // - otherwise the file in the current directory is read, and written when it
-//   can be; when it cannot, the per-user file is made.
-// So the last file written is always the one read next.
+//   can be; when it cannot (a file that cannot be opened for writing, a
+//   folder, device or pipe in its place, no file at all in a folder that
+//   cannot be written), the per-user file is made.
+// So the last file written is always the one read next. A file with links
+// (symbolic, or a second hard link) is rewritten in place, so that every
+// name keeps showing it; so is a file beside which no file can be made.
 class Win32SettingsStorage final : public SettingsStorage {
  public:
   // `userFolder` holds the per-user file; the default is "GlimmerDash" in the

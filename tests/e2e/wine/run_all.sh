@@ -15,7 +15,7 @@ if ! wine_can_run; then
   say "SKIP: Wine cannot run Windows programs on this machine"
   exit 0
 fi
-only=${GLIMMERDASH_WINE_TESTS:-fullscreen preview switches panel settings_location settings_unwritable device_failure fault_guard password_libraries parity}
+only=${GLIMMERDASH_WINE_TESTS:-fullscreen preview switches panel settings_location settings_unwritable settings_hostile device_failure fault_guard password_libraries parity}
 for name in $only; do
   "test_$name"
 done

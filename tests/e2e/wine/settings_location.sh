@@ -92,3 +92,67 @@ test_settings_unwritable() {
   fi
   rm -f "$user_folder"
 }
+
+# What may stand in the current directory's file's place: where that file
+# cannot be written (a folder, a FIFO, a link to a device, a read-only file),
+# SET writes the per-user file and leaves the thing in the way as it was; a
+# file with a second hard link is rewritten where it is, so that both names
+# show the new settings.
+test_settings_hostile() {
+  say "== settings file places that cannot be written"
+  local user_file kind dir expected
+  user_file=$(user_settings_file)
+  for kind in folder fifo device-link read-only; do
+    rm -f "$user_file"
+    dir="$work/hostile-$kind"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    expected="0 31 0"
+    case $kind in
+      folder) mkdir "$dir/Y-GD.ini" ;;
+      fifo) mkfifo "$dir/Y-GD.ini" ;;
+      device-link)
+        # A device node of our own where root may make one, so that nothing else is at stake.
+        if mknod "$dir/null" c 1 3 2>/dev/null; then ln -s null "$dir/Y-GD.ini"; else ln -s /dev/null "$dir/Y-GD.ini"; fi ;;
+      read-only)
+        expected_settings 0 40 0 >"$dir/Y-GD.ini"
+        chmod 444 "$dir/Y-GD.ini"
+        expected="0 41 0" ;;
+    esac
+    ls -l "$dir" >"$work/hostile-$kind.before"
+    if panel_start "$dir" /c; then
+      panel_click $starttime_right_cap_x $starttime_y
+      panel_click $set_x $set_y
+      panel_wait_end
+      # shellcheck disable=SC2086
+      expected_settings $expected >"$work/expected-hostile-$kind.ini"
+      check "a $kind in the current directory's file's place: SET writes the per-user file" \
+        same_bytes "$user_file" "$work/expected-hostile-$kind.ini"
+      ls -l "$dir" >"$work/hostile-$kind.after"
+      check "and the $kind stays as it was" same_bytes "$work/hostile-$kind.before" "$work/hostile-$kind.after"
+    else
+      fail "the panel appears with a $kind in the settings file's place"
+      panel_wait_end
+    fi
+  done
+
+  rm -f "$user_file"
+  dir="$work/hostile-hard-link"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  expected_settings 0 40 0 >"$dir/Y-GD.ini"
+  ln "$dir/Y-GD.ini" "$dir/other.ini"
+  if panel_start "$dir" /c; then
+    panel_click $starttime_right_cap_x $starttime_y
+    panel_click $set_x $set_y
+    panel_wait_end
+    expected_settings 0 41 0 >"$work/expected-hard-link.ini"
+    check "a file with a second hard link is rewritten where it is" \
+      same_bytes "$dir/other.ini" "$work/expected-hard-link.ini"
+    check "and both names are still the one file" [ "$dir/Y-GD.ini" -ef "$dir/other.ini" ]
+    check "and no per-user file is made" [ ! -e "$user_file" ]
+  else
+    fail "the panel appears beside a hard-linked file"
+    panel_wait_end
+  fi
+}
