@@ -11,9 +11,9 @@ class SettingsInput {
   virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
 };
 
-// New content for the settings file, written beside it. The old file is
-// replaced only by a successful Commit; dropping an uncommitted output
-// removes what was written.
+// New content for the settings file, written beside it (or, where the
+// storage must, held to be written over it). The old file is changed only by
+// Commit; dropping an uncommitted output removes what was written.
 class SettingsOutput {
  public:
   virtual ~SettingsOutput() = default;

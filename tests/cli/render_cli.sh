@@ -82,7 +82,11 @@ if [ "$mode" = all ] || [ "$mode" = files ]; then
   wait $reader
   [ -p fifo ] || fail "the FIFO was replaced"
   cmp -s from-fifo.png reference.png || fail "the FIFO's reader did not get the picture"
-  "$render" --panel /dev/stdout | cmp -s - reference.png || fail "--panel /dev/stdout did not pipe the picture"
+  # As --panel /dev/stdout, through a link of our own: a renderer that
+  # replaced what it names must not take the machine's /dev/stdout.
+  ln -s /proc/self/fd/1 stdout-link
+  "$render" --panel stdout-link | cmp -s - reference.png || fail "--panel onto a link to stdout did not pipe the picture"
+  [ -L stdout-link ] || fail "the link to stdout was replaced"
   mkdir folder
   one_failure "--panel onto a folder" "folder" "$render" --panel folder
   [ -d folder ] && [ -z "$(ls -A folder)" ] || fail "the folder was changed"

@@ -312,6 +312,8 @@ struct SaveCase {
   const char* written;  // the file that then holds the new content
 };
 
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
+
 const std::string kSavedDefaults =
     "//Yuzo_pak's - GlimmerDash Option Datafile\n"
     "///////////////////////////////////////////////////\n"
