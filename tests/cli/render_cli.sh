@@ -61,7 +61,7 @@ one_failure() {
   local code=$?
   [ $code -eq 2 ] || fail "$what: exited $code, not 2"
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: not one line on stderr: $(cat "$work/err")"
-  grep -q -- "$text" "$work/err" || fail "$what: the line does not say '$text': $(cat "$work/err")"
+  grep -Eq -- "$text" "$work/err" || fail "$what: the line does not say '$text': $(cat "$work/err")"
 }
 is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ]; }
 root=false
@@ -151,9 +151,14 @@ if [ "$mode" = all ] || [ "$mode" = files ]; then
     [ ! -e "signal-$signal" ] || fail "SIG$signal: left behind: $(find "signal-$signal" | tr '\n' ' ')"
   done
 
-  # Out of memory for the pictures: one line and exit 2, no folder left.
-  one_failure "a picture too big for the memory" "memory" bash -c 'ulimit -v 1500000 && exec "$0" --out mem/deep --size 16384x16384' "$render"
-  [ ! -e mem ] || fail "a run out of memory left its folder"
+  # Out of memory for the pictures: one line and exit 2, no folder left. With
+  # 1.5 GB the screen is had and the device cannot start (its message box's
+  # line); with 0.9 GB not even the screen.
+  for limit in 1500000 900000; do
+    one_failure "a picture too big for $limit KiB" "memory|メモリ" \
+      bash -c 'ulimit -v "$1" && exec "$0" --out mem/deep --size 16384x16384' "$render" "$limit"
+    [ ! -e mem ] || fail "a run out of memory ($limit KiB) left its folder"
+  done
 
   # Output that cannot be written.
   one_failure "--help into a full device" "No space left on device" bash -c 'exec "$0" --help >/dev/full' "$render"
