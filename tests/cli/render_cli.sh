@@ -90,9 +90,8 @@ if [ "$mode" = all ] || [ "$mode" = files ]; then
   mkdir folder
   one_failure "--panel onto a folder" "folder" "$render" --panel folder
   [ -d folder ] && [ -z "$(ls -A folder)" ] || fail "the folder was changed"
-  if $root; then
-    # Device nodes of our own, so that a fault replaces nothing of the machine's.
-    mknod full c 1 7 && mknod null c 1 3
+  # Device nodes of our own, so that a fault replaces nothing of the machine's.
+  if $root && mknod full c 1 7 2>/dev/null && mknod null c 1 3 2>/dev/null; then
     one_failure "--panel onto a full device" "No space left on device" "$render" --panel full
     "$render" --panel null || fail "--panel onto a null device exited $?"
     [ -c full ] && [ -c null ] || fail "a device node was replaced: $(ls -l full null)"
