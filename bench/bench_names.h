@@ -7,7 +7,7 @@
 // The benchmarks' names, shared by their registration and the summary table.
 
 inline constexpr BenchScene kBenchScenes[] = {BenchScene::Default, BenchScene::Dense};
-inline constexpr int kDeviceThreadCounts[] = {1, 2, 4};
+inline constexpr int kDeviceThreadCounts[] = {1, 2, 4, 8};
 
 enum class PixmanMask { Transformed, Prescaled };
 
@@ -39,6 +39,12 @@ inline std::string FrameName(BenchScene scene, FrameSize size, int threads) {
 }
 inline std::string PassName(BenchScene scene, FramePass pass, FrameSize size) {
   return std::string("Pass/") + BenchSceneName(scene) + "/" + FramePassName(pass) + "/" + size.Name();
+}
+// A frame of the opening (the floor covers the picture, bar and logo over it)
+// and the average frame over a run's first frames, default settings, one thread.
+inline std::string OpeningName(FrameSize size) { return "Opening/default/" + size.Name(); }
+inline std::string RunAverageName(FrameSize size) {
+  return "RunAverage/default/" + size.Name() + "/frames:" + std::to_string(kSteadyStateFrames);
 }
 inline std::string MemsetName(FrameSize size) { return "Memset/" + size.Name(); }
 inline std::string AddFrameName(FrameSize size) { return "AddFrame/" + size.Name(); }

@@ -116,16 +116,29 @@ void PrintSummaryTable(const CollectingReporter& results) {
                 Format(scale, "%.2fx").c_str());
   }
 
-  std::printf("\n== Frame at %s with the device's threads\n", fullHd.c_str());
-  std::printf("  %-8s %8s %10s %9s\n", "scene", "threads", "frame ms", "speed-up");
+  std::printf("\n== Frame with the device's threads (ms, and speed-up over one thread)\n");
+  std::printf("  %-8s %-10s", "scene", "size");
+  for (const int threads : kDeviceThreadCounts) std::printf(" %8d thr %7s", threads, "");
+  std::printf("\n");
   for (const BenchScene scene : kBenchScenes) {
-    const auto single = summary.Ms(FrameName(scene, kFullHd, 1));
-    for (const int threads : kDeviceThreadCounts) {
-      const auto frame = summary.Ms(FrameName(scene, kFullHd, threads));
-      std::printf("  %-8s %8d %10s %9s\n", BenchSceneName(scene), threads, Format(frame, "%.3f").c_str(),
-                  Format(Divide(single, frame), "%.2fx").c_str());
+    for (const FrameSize size : kFrameSizes) {
+      const auto single = summary.Ms(FrameName(scene, size, 1));
+      std::printf("  %-8s %-10s", BenchSceneName(scene), size.Name().c_str());
+      for (const int threads : kDeviceThreadCounts) {
+        const auto frame = summary.Ms(FrameName(scene, size, threads));
+        std::printf(" %12s %7s", Format(frame, "%.3f").c_str(), Format(Divide(single, frame), "%.2fx").c_str());
+      }
+      std::printf("\n");
     }
   }
+
+  std::printf("\n== A run at %s, default settings, one thread\n", fullHd.c_str());
+  const auto opening = summary.Ms(OpeningName(kFullHd));
+  // A benchmark of fixed iterations and repetitions carries them in its name.
+  const auto runAverage = Divide(summary.Ms(RunAverageName(kFullHd) + "/iterations:1/repeats:1"),
+                                 static_cast<double>(kSteadyStateFrames));
+  std::printf("  the opening's frame (frame %d): %s ms\n", kOpeningFrames, Format(opening, "%.3f").c_str());
+  std::printf("  the average frame over the first %d: %s ms\n", kSteadyStateFrames, Format(runAverage, "%.3f").c_str());
 
   std::printf("\n== Passes at %s, one thread (ms)\n", fullHd.c_str());
   std::printf("  %-8s", "scene");
@@ -167,7 +180,18 @@ void PrintSummaryTable(const CollectingReporter& results) {
             transformedRatio && *transformedRatio >= 3.0);
   PrintGoal("spark pass >= 1.5x faster per pixel than pixman, pre-scaled", prescaledRatio, "%.2fx",
             prescaledRatio && *prescaledRatio >= 1.5);
+  const auto dense = summary.Ms(FrameName(BenchScene::Dense, kFullHd, 1));
+  const auto uhd = summary.Ms(FrameName(BenchScene::Default, kFrameSizes[2], 1));
+  const auto four = Divide(uhd, summary.Ms(FrameName(BenchScene::Default, kFrameSizes[2], 4)));
+  const auto eight = Divide(uhd, summary.Ms(FrameName(BenchScene::Default, kFrameSizes[2], 8)));
   PrintGoal("1920x1080 frame <= 5 ms on one thread", frame, "%.3f ms", frame && *frame <= 5.0);
+  PrintGoal("1920x1080 dense frame <= 10 ms on one thread", dense, "%.3f ms", dense && *dense <= 10.0);
+  PrintGoal("3840x2160 frame <= 20 ms on one thread", uhd, "%.3f ms", uhd && *uhd <= 20.0);
+  PrintGoal("1920x1080 opening frame <= 10 ms on one thread", opening, "%.3f ms", opening && *opening <= 10.0);
+  PrintGoal("1920x1080 average of a run's first frames <= 6 ms", runAverage, "%.3f ms",
+            runAverage && *runAverage <= 6.0);
+  PrintGoal("3840x2160 with 4 threads >= 3.2x one thread", four, "%.2fx", four && *four >= 3.2);
+  PrintGoal("3840x2160 with 8 threads >= 5x one thread", eight, "%.2fx", eight && *eight >= 5.0);
   PrintGoal("3840x2160 over 1920x1080 within 4x +-20%", scale, "%.2fx", scale && *scale >= 3.2 && *scale <= 4.8);
   PrintGoal("one simulation step at full pools < 20 us", stepUs, "%.2f us", stepUs && *stepUs < 20.0);
 }

@@ -1,6 +1,6 @@
 #include "soft_rig.h"
 
-SoftRig::SoftRig(BenchScene which, FrameSize size, int threads)
+SoftRig::SoftRig(BenchScene which, FrameSize size, int threads, int frames)
     : windows_(size.width, size.height),
       canvas_(&windows_),
       device_(canvas_, windows_, RasterPath::Fast, threads),
@@ -10,7 +10,7 @@ SoftRig::SoftRig(BenchScene which, FrameSize size, int threads)
   scene_->sceneWidth = size.width;
   scene_->sceneHeight = size.height;
   sceneDevice_.Start(HeadlessWindowSystem::kWindow, *scene_);
-  *scene_ = *SteadyScene(which, size.width, size.height);
+  *scene_ = *SteadyScene(which, size.width, size.height, frames);
   scene_->sceneWindow = HeadlessWindowSystem::kWindow;
 }
 

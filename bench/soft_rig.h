@@ -14,8 +14,9 @@
 // one. Frames run on it exactly as the saver runs them.
 class SoftRig {
  public:
-  // `threads` is the software device's thread count.
-  SoftRig(BenchScene which, FrameSize size, int threads = 1);
+  // `threads` is the software device's thread count; the scene is the one
+  // reached after `frames` frames (0: a run's start).
+  SoftRig(BenchScene which, FrameSize size, int threads = 1, int frames = kSteadyStateFrames);
   ~SoftRig();
 
   Scene& GetScene() { return *scene_; }

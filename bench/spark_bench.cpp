@@ -25,6 +25,7 @@ void SparkPass(benchmark::State& state, BenchScene which, FrameSize size) {
   rig.Passes().ClearBackBuffer();
   for (auto _ : state) {
     rig.Passes().DrawSparks(1.0f);
+    rig.BackBuffer();  // the device draws what the pass handed it
     benchmark::ClobberMemory();
   }
   CountSquares(state, SparkSquares(rig.GetScene(), size, 1.0f));

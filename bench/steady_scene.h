@@ -9,6 +9,8 @@
 enum class BenchScene { Default, Dense };
 
 inline constexpr int kSteadyStateFrames = 3000;
+// A frame of the opening: the camera low, the floor over the whole picture.
+inline constexpr int kOpeningFrames = 200;
 
 // Default settings, or StartTime 5 for the dense scene (a launch every few frames).
 Settings BenchSettings(BenchScene which);

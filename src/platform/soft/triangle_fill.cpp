@@ -1,5 +1,7 @@
 #include "platform/soft/triangle_fill.h"
 
+#include <algorithm>
+
 #include "platform/soft/triangle_fill_lanes.inc"
 
 namespace {
@@ -31,17 +33,24 @@ bool Vectorised(const RasterState& state) {
 
 void MakeTexelQuads(const PixelSurface& texture, TexelQuads& quads) {
   quads.texture = &texture;
-  quads.texels.resize(texture.pixels.size() * 4);
+  quads.grey = std::all_of(texture.pixels.begin(), texture.pixels.end(), [](std::uint32_t texel) {
+    return (texel >> 16 & 0xFF) == (texel & 0xFF) && (texel >> 8 & 0xFF) == (texel & 0xFF);
+  });
+  quads.texels.resize(texture.pixels.size() * (quads.grey ? 1 : 4));
   std::uint32_t* quad = quads.texels.data();
   for (std::int32_t y = 0; y < texture.height; ++y) {
     const std::uint32_t* row = texture.Row(y);
     const std::uint32_t* below = texture.Row((y + 1) % texture.height);
-    for (std::int32_t x = 0; x < texture.width; ++x, quad += 4) {
+    for (std::int32_t x = 0; x < texture.width; ++x) {
       const std::int32_t right = (x + 1) % texture.width;
-      quad[0] = row[x];
-      quad[1] = row[right];
-      quad[2] = below[x];
-      quad[3] = below[right];
+      if (quads.grey) {
+        *quad++ = (row[x] & 0xFF) | (row[right] & 0xFF) << 8 | (below[x] & 0xFF) << 16 | (below[right] & 0xFF) << 24;
+      } else {
+        *quad++ = row[x];
+        *quad++ = row[right];
+        *quad++ = below[x];
+        *quad++ = below[right];
+      }
     }
   }
 }
@@ -52,11 +61,10 @@ void FillTriangle(PixelSurface& target, const TriangleSetup& triangle, std::int3
     FillPixelwise(target, triangle, top, bottom);
     return;
   }
-  const std::uint32_t* quadTexels =
-      quads != nullptr && quads->texture == triangle.state.texture && triangle.bilinear ? quads->texels.data() : nullptr;
+  if (quads != nullptr && (quads->texture != triangle.state.texture || !triangle.bilinear)) quads = nullptr;
   if (width == FillWidth::Widest && EightLanesAvailable()) {
-    FillEightLanes(target, triangle, top, bottom, quadTexels);
+    FillEightLanes(target, triangle, top, bottom, quads);
   } else {
-    FillInLanes<4>(target, triangle, top, bottom, quadTexels);
+    FillInLanes<4>(target, triangle, top, bottom, quads);
   }
 }

@@ -15,10 +15,13 @@
 
 // A texture as the bilinear lanes read it: each texel with its right, lower
 // and lower-right neighbours (wrapping) beside it, so that one load fetches
-// the four texels under a pixel.
+// the four texels under a pixel. A grey texture (red = green = blue, as the
+// floor's noise) keeps the four as the bytes of one word, and its pixels are
+// filtered once for all three channels.
 struct TexelQuads {
   const PixelSurface* texture = nullptr;  // what they were made from
-  std::vector<std::uint32_t> texels;      // four per texel, row by row
+  bool grey = false;
+  std::vector<std::uint32_t> texels;  // grey: one word per texel, else four; row by row
 };
 void MakeTexelQuads(const PixelSurface& texture, TexelQuads& quads);
 
@@ -29,4 +32,4 @@ void FillTriangle(PixelSurface& target, const TriangleSetup& triangle, std::int3
 
 // The eight-lane build, only where the processor has AVX2.
 void FillEightLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
-                    const std::uint32_t* quads);
+                    const TexelQuads* quads);

@@ -3,6 +3,6 @@
 #include "platform/soft/triangle_fill_lanes.inc"
 
 void FillEightLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
-                    const std::uint32_t* quads) {
+                    const TexelQuads* quads) {
   FillInLanes<8>(target, triangle, top, bottom, quads);
 }
