@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # clang-tidy over every source file under src/ that the native build compiles,
-# with the checks of .clang-tidy; fails on any finding.
+# with the checks of .clang-tidy; fails on any finding, and on an include of a
+# layer above src/platform from inside it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree="$top/build/tidy"
+# platform/ is the bottom layer: nothing in it includes sim, render, settings, host or app.
+if upward=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(sim|render|settings|host|app)/' "$top/src/platform"); then
+  echo "src/platform includes a layer above it:"
+  echo "$upward"
+  exit 1
+fi
 cmake -S "$top" -B "$tree" -DGLIMMERDASH_TESTS=OFF -DGLIMMERDASH_BENCH=OFF >/dev/null
 mapfile -t sources < <(grep -o '"file": *"[^"]*"' "$tree/compile_commands.json" | sed 's/.*"\([^"]*\)"$/\1/' |
   grep "^$top/src/" | sort -u)

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "settings/settings_storage.h"
+#include "platform/settings_storage.h"
 
 // A settings file read as if `lines` followed its content (on a line of
 // their own), or were all of it when there is no file. Writing goes to the

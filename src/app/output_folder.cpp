@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/soft/replacement_file.h"
+#include "platform/posix/replacement_file.h"
 
 OutputFolder::~OutputFolder() { RemoveMade(); }
 

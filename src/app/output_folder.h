@@ -3,7 +3,7 @@
 #include <list>
 #include <string>
 
-#include "platform/soft/signal_cleanup.h"
+#include "platform/posix/signal_cleanup.h"
 
 // The folder a run writes into, made with any folders above it that are
 // missing. Unless the run keeps it, the folders it made are removed again

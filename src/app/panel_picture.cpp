@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/file_settings_storage.h"
+#include "platform/posix/replacement_file.h"
 #include "platform/soft/dialog_templates.h"
-#include "platform/soft/file_settings_storage.h"
 #include "platform/soft/png_file.h"
-#include "platform/soft/replacement_file.h"
 #include "platform/soft/soft_canvas.h"
 #include "platform/soft/text.h"
 #include "settings/panel_painting.h"

@@ -14,10 +14,10 @@
 #include "app/render_arguments.h"
 #include "app/render_run.h"
 #include "app/standard_output.h"
-#include "platform/soft/file_settings_storage.h"
+#include "platform/posix/file_settings_storage.h"
+#include "platform/posix/signal_cleanup.h"
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/png_file.h"
-#include "platform/soft/signal_cleanup.h"
 #include "platform/soft/soft_canvas.h"
 #include "platform/soft/soft_device.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/render_arguments.h"
+#include "platform/settings_storage.h"
 #include "render/render_device.h"
-#include "settings/settings_storage.h"
 
 // After each frame: whether it is one to keep; false with `error` set ends the run.
 using AfterFrame = std::function<bool(std::uint32_t frame, bool kept, std::string& error)>;

@@ -1,14 +1,10 @@
 #pragma once
 #include <cstddef>
-#include <string_view>
 
-#include "settings/settings_storage.h"
+#include "platform/settings_storage.h"
 #include "sim/run_parameters.h"
 
 class WindowSystem;
-
-// The settings file's name, in the current directory.
-inline constexpr std::string_view kSettingsFileName = "Y-GD.ini";
 
 // Reads the settings file, if any, then validates.
 void LoadSettings(Settings& settings, SettingsStorage& storage);

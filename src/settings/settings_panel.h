@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "platform/canvas.h"
+#include "platform/settings_storage.h"
 #include "platform/window_system.h"
 #include "settings/panel_layout.h"
-#include "settings/settings_storage.h"
 
 // The settings panel's dialog procedure: a dialog without controls whose
 // sliders and buttons it draws and hit-tests itself. The settings it edits are

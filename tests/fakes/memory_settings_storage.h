@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/settings_storage.h"
+#include "platform/settings_storage.h"
 
 // A settings file held in memory, handed out in reads of at most `readSize`
 // bytes, with writing faults to inject.

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "settings/settings_storage.h"
+#include "platform/settings_storage.h"
 
 // No settings file: the defaults hold.
 class NoSettingsFile : public SettingsStorage {

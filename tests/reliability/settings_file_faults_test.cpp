@@ -20,7 +20,7 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_window_system.h"
-#include "platform/soft/file_settings_storage.h"
+#include "platform/posix/file_settings_storage.h"
 #include "reliability/child_process.h"
 #include "settings/settings_file.h"
 

@@ -4,7 +4,6 @@
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_api.h"
-#include "settings/settings_file.h"
 
 namespace {
 

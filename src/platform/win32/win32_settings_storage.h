@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "settings/settings_storage.h"
+#include "platform/settings_storage.h"
 
 // "Y-GD.ini" in the current directory, as the saver has always kept it, with
 // a per-user fallback for the systems that start screen savers in a folder a

@@ -24,6 +24,9 @@ class SettingsOutput {
   virtual bool Commit() = 0;
 };
 
+// The settings file's name, in the current directory.
+inline constexpr std::string_view kSettingsFileName = "Y-GD.ini";
+
 // Where "Y-GD.ini" lives.
 class SettingsStorage {
  public:

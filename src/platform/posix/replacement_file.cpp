@@ -1,4 +1,4 @@
-#include "platform/soft/replacement_file.h"
+#include "platform/posix/replacement_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

@@ -12,7 +12,7 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_window_system.h"
-#include "platform/soft/file_settings_storage.h"
+#include "platform/posix/file_settings_storage.h"
 #include "settings/settings_file.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/soft/signal_cleanup.h"
+#include "platform/posix/signal_cleanup.h"
 
 #include <limits.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/soft/file_settings_storage.h"
+#include "platform/posix/file_settings_storage.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/soft/replacement_file.h"
-#include "settings/settings_file.h"
+#include "platform/posix/replacement_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <filesystem>
 
-#include "settings/settings_storage.h"
+#include "platform/settings_storage.h"
 
 // "Y-GD.ini" as a POSIX file. A new content is written to a file beside it
 // and renamed over it once it is whole and on disk; where no file can be made

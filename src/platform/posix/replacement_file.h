@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/soft/signal_cleanup.h"
+#include "platform/posix/signal_cleanup.h"
 
 // A new content for a file, written beside it to a file of its own and
 // renamed over it once whole. The temporary file has a unique name and is
