@@ -193,6 +193,13 @@ WindowHandle X11WindowSystem::CreateFrameWindow(std::int32_t width, std::int32_t
 
 void X11WindowSystem::DrawDirectlyOn(WindowHandle window) { drawOn_ = window; }
 
+void X11WindowSystem::LeavePictureToGl(WindowHandle window) {
+  if (WindowState* state = Find(window)) {
+    state->glPicture = true;
+    state->shown = nullptr;
+  }
+}
+
 // WindowSurfaces.
 
 PixelSurface* X11WindowSystem::SurfaceOf(WindowHandle window) {
@@ -232,7 +239,7 @@ void X11WindowSystem::SurfaceChanged(WindowHandle window) {
 
 void X11WindowSystem::Show(WindowHandle window, PixelSurface& surface) {
   WindowState* state = Find(window);
-  if (!state) return;
+  if (!state || state->glPicture) return;
   state->shown = &surface;
   presenter_->Present(window, surface);
 }

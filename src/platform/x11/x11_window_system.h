@@ -53,6 +53,9 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   bool OffersTrueColor() const { return visual_ != nullptr; }
   // Whether `window` (another program's) shows colours as the saver draws them.
   bool ShowsTrueColor(WindowHandle window);
+  _XDisplay* XDisplay() const { return display_; }
+  // GL draws the window's picture from now on: its surface is no longer shown in it.
+  void LeavePictureToGl(WindowHandle window);
 
   // WindowSurfaces.
   PixelSurface* SurfaceOf(WindowHandle window) override;
@@ -119,6 +122,7 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
     bool fullScreen = false;  // over all others: takes the keyboard and the pointer once shown
     bool wantsFocus = false;
     bool destroying = false;
+    bool glPicture = false;  // drawn by GL, not from a surface
   };
   // The keyboard and pointer grabs of the full-screen window, tried again
   // while another program holds them.

@@ -1,0 +1,116 @@
+// Whole runs of the saver drawn on the software device and on the GL device
+// (EGL, on llvmpipe in the tests): every frame must stay within a mean of 0.5
+// per channel and 0.2 % of pixels off by more than 16.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "gl_headless_saver.h"
+#include "picture_difference.h"
+#include "pixel/headless_saver.h"
+
+namespace {
+
+struct RunCase {
+  std::int32_t width, height;
+  std::int32_t drawMode, startTime;
+  int framesBefore;  // simulated without drawing first
+  int framesDrawn;
+};
+
+std::string Describe(const RunCase& c) {
+  return std::to_string(c.width) + "x" + std::to_string(c.height) + " style " + std::to_string(c.drawMode) +
+         " StartTime " + std::to_string(c.startTime) + " from frame " + std::to_string(c.framesBefore);
+}
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << Describe(c); }
+
+Scene SimulatedScene(const Settings& settings, int frames) {
+  auto scene = std::make_unique<Scene>();
+  ResetScene(*scene, 77);
+  NoPasses passes;
+  StillClock clock;
+  for (int frame = 0; frame < frames; ++frame) RunFrame(*scene, settings, passes, clock);
+  return *scene;
+}
+
+class GlParity : public testing::TestWithParam<RunCase> {};
+
+TEST_P(GlParity, EveryFrameStaysNearTheSoftwareDevice) {
+  const RunCase& c = GetParam();
+  const Settings settings = ValidatedSettings(c.drawMode, c.startTime);
+  HeadlessSaver soft(c.width, c.height, RasterPath::Fast, settings);
+  GlHeadlessSaver gl(c.width, c.height, settings);
+  ASSERT_TRUE(soft.Started());
+  ASSERT_TRUE(gl.Started()) << gl.Failure();
+  if (c.framesBefore > 0) {
+    const Scene scene = SimulatedScene(settings, c.framesBefore);
+    soft.TakeScene(scene);
+    gl.TakeScene(scene);
+  }
+  PictureDifference worst;
+  for (int frame = 1; frame <= c.framesDrawn; ++frame) {
+    soft.RunOneFrame();
+    gl.RunOneFrame();
+    const PictureDifference d = Compare(soft.BackBuffer(), gl.BackBuffer());
+    worst.meanPerChannel = std::max(worst.meanPerChannel, d.meanPerChannel);
+    worst.shareBeyond16 = std::max(worst.shareBeyond16, d.shareBeyond16);
+    ASSERT_TRUE(WithinBounds(d)) << "frame " << frame << ": mean " << d.meanPerChannel << " per channel, "
+                                 << d.shareBeyond16 * 100.0 << " % of pixels beyond 16";
+  }
+  std::printf("[ parity ] %s, clip control %s: worst mean %.3f, worst share beyond 16 %.4f %%\n",
+              Describe(c).c_str(), gl.Device().UsesClipControl() ? "on" : "off", worst.meanPerChannel,
+              worst.shareBeyond16 * 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GlParity,
+    testing::Values(
+        // The opening: timing bar and logo, the first runners and sparks.
+        RunCase{320, 240, 0, 5, 0, 400}, RunCase{320, 240, 1, 5, 0, 200},
+        // Steady state: many runners, a full spark pool, the camera far out.
+        RunCase{800, 600, 0, 30, 2500, 12}, RunCase{800, 600, 1, 5, 2500, 12},
+        RunCase{320, 240, 0, 5, 1800, 24}, RunCase{320, 240, 1, 30, 900, 24}),
+    [](const testing::TestParamInfo<RunCase>& run) {
+      std::string name = Describe(run.param);
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+// The bounds are tight enough to see the faults a GL device is prone to: the
+// picture one pixel off, or two channels swapped.
+TEST(GlParityBounds, RejectAOnePixelShiftAndASwappedChannel) {
+  const Settings settings = ValidatedSettings(0, 5);
+  HeadlessSaver soft(320, 240, RasterPath::Fast, settings);
+  ASSERT_TRUE(soft.Started());
+  soft.TakeScene(SimulatedScene(settings, 1800));
+  soft.RunOneFrame();
+  const PixelSurface& frame = soft.BackBuffer();
+  struct Fault {
+    const char* name;
+    int dx, dy;
+    bool swapRedBlue;
+  };
+  for (const Fault& fault : {Fault{"right", 1, 0, false}, Fault{"down", 0, 1, false}, Fault{"left", -1, 0, false},
+                             Fault{"up", 0, -1, false}, Fault{"red and blue swapped", 0, 0, true}}) {
+    PixelSurface faulty(frame.width, frame.height);
+    for (std::int32_t y = 0; y < frame.height; ++y) {
+      for (std::int32_t x = 0; x < frame.width; ++x) {
+        const std::int32_t sx = std::clamp(x - fault.dx, 0, frame.width - 1);
+        const std::int32_t sy = std::clamp(y - fault.dy, 0, frame.height - 1);
+        std::uint32_t pixel = frame.Row(sy)[sx];
+        if (fault.swapRedBlue) pixel = (pixel & 0x00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+        faulty.Row(y)[x] = pixel;
+      }
+    }
+    EXPECT_FALSE(WithinBounds(Compare(frame, faulty))) << fault.name;
+  }
+}
+
+}  // namespace
