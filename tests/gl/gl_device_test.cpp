@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 #include <limits>
 #include <vector>
 
+#include "gl_test_environment.h"
 #include "picture_difference.h"
 #include "platform/gl/egl_pbuffer_target.h"
 #include "platform/gl/gl_graphics_device.h"
@@ -91,12 +90,10 @@ std::string Picture(const PixelSurface& surface) {
   return text;
 }
 
-// The tests run twice, with GL's clip control and without it (the environment says which).
+// The tests run twice, with GL's clip control and without it.
 TEST(GlDevice, TakesTheFillRuleFromClipControlWhereGlHasIt) {
-  const char* expected = std::getenv("GD_EXPECT_CLIP_CONTROL");
-  if (expected == nullptr) GTEST_SKIP() << "run by ctest, which says whether GL offers clip control";
   BothDevices both(4, 4);
-  EXPECT_EQ(both.gl.UsesClipControl(), std::string(expected) == "1");
+  EXPECT_EQ(both.gl.UsesClipControl(), !glTestsWithoutClipControl);
 }
 
 // Edges on pixel centres, just off them by one 1/256 step, and between them:
