@@ -11,6 +11,9 @@
 #include "app/linux_main_arguments.h"
 #include "app/linux_usage.h"
 #include "host/host.h"
+#include "platform/gl/gl_graphics_device.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/gl/glx_window_target.h"
 #include "platform/posix/absent_windows_services.h"
 #include "platform/posix/file_settings_storage.h"
 #include "platform/posix/monotonic_clock.h"
@@ -52,24 +55,55 @@ int NoDisplay() {
 }
 
 // Everything one run of the host works with, made once for the process.
+// With `glWindows` it draws with OpenGL in those windows, else in software.
 struct Saver {
-  Saver(WindowSystem& windows, WindowSurfaces& surfaces, Clock& clock, SettingsStorage& settingsStorage)
+  Saver(WindowSystem& windows, WindowSurfaces& surfaces, Clock& clock, SettingsStorage& settingsStorage,
+        X11WindowSystem* glWindows = nullptr)
       : canvas(FontLibrary::System(), &surfaces),
-        device(canvas, surfaces),
+        glTarget(glWindows ? std::make_unique<GlxWindowTarget>(*glWindows) : nullptr),
+        gl(glTarget ? std::make_unique<GlGraphicsDevice>(canvas, *glTarget) : nullptr),
+        soft(gl ? nullptr : std::make_unique<SoftDevice>(canvas, surfaces)),
         scene(std::make_unique<Scene>()),
-        sceneDevice({device, windows, canvas}, clock, *scene, settings),
+        sceneDevice({gl ? static_cast<GraphicsDevice&>(*gl) : *soft, windows, canvas}, clock, *scene, settings),
         panel(settings, settingsStorage, windows, canvas),
         host({windows, services, clock, panel, sceneDevice, *scene, settings, settingsStorage}) {}
 
   AbsentWindowsServices services;
   SoftCanvas canvas;
-  SoftDevice device;
+  std::unique_ptr<GlxWindowTarget> glTarget;
+  std::unique_ptr<GlGraphicsDevice> gl;
+  std::unique_ptr<SoftDevice> soft;
   std::unique_ptr<Scene> scene;
   Settings settings;
   RenderSceneDevice sceneDevice;
   SettingsPanel panel;
   Host host;
 };
+
+// Whether to draw with OpenGL on windows of `visualOf`'s visual: asked for,
+// or chosen where the renderer is a hardware one.
+bool DrawWithGl(DeviceChoice choice, X11WindowSystem& windows, WindowHandle visualOf) {
+  if (choice != DeviceChoice::Auto) return choice == DeviceChoice::Gl;
+  std::string failure;
+  const std::string renderer = ProbeGlxRenderer(windows, visualOf, failure);
+  if (renderer.empty()) {
+    std::fprintf(stderr, "glimmerdash: no OpenGL (%s); drawing in software\n", failure.c_str());
+    return false;
+  }
+  return !IsSoftwareRenderer(renderer);
+}
+
+// The window whose visual the saver's own window takes: the preview's parent, else the screen's root.
+WindowHandle VisualSource(const HostCommand& command, X11WindowSystem& windows) {
+  if (command.kind == HostCommandKind::RunInWindow && windows.IsWindow(command.windowNumber)) {
+    return command.windowNumber;
+  }
+  return windows.ScreenRoot();
+}
+
+bool Draws(const HostCommand& command) {
+  return command.kind == HostCommandKind::RunFullScreen || command.kind == HostCommandKind::RunInWindow;
+}
 
 // The window an xscreensaver run draws on.
 WindowHandle XScreensaverWindow(const XScreensaverRun& run, X11WindowSystem& windows) {
@@ -89,8 +123,8 @@ WindowHandle XScreensaverWindow(const XScreensaverRun& run, X11WindowSystem& win
 
 // The caller owns the window and the close rules: the saver runs as in a
 // preview, drawing on the window itself, until that window is destroyed.
-int RunUnderXScreensaver(const XScreensaverRun& run, X11WindowSystem& windows, MonotonicClock& clock,
-                         SettingsStorage& file) {
+int RunUnderXScreensaver(const XScreensaverRun& run, DeviceChoice device, X11WindowSystem& windows,
+                         MonotonicClock& clock, SettingsStorage& file) {
   const WindowHandle target = XScreensaverWindow(run, windows);
   if (!windows.IsWindow(target)) {
     std::fprintf(stderr, "glimmerdash: there is no window 0x%lx\n", static_cast<unsigned long>(target));
@@ -103,13 +137,18 @@ int RunUnderXScreensaver(const XScreensaverRun& run, X11WindowSystem& windows, M
     return 1;
   }
   windows.DrawDirectlyOn(target);
+  AppendedSettingsStorage storage(file, run.settingLines);
+  const bool withGl = DrawWithGl(device, windows, target);
+  auto saver = std::make_unique<Saver>(windows, windows, clock, storage, withGl ? &windows : nullptr);
   std::unique_ptr<FrameRateLine> frameRate;
   if (run.showFrameRate) {
     frameRate = std::make_unique<FrameRateLine>(clock, FontLibrary::System());
-    windows.ShowFrameRate(frameRate.get());
+    if (saver->gl) {
+      saver->gl->DrawOverEachFrame([line = frameRate.get()](PixelSurface& image) { line->DrawOver(image); });
+    } else {
+      windows.ShowFrameRate(frameRate.get());
+    }
   }
-  AppendedSettingsStorage storage(file, run.settingLines);
-  auto saver = std::make_unique<Saver>(windows, windows, clock, storage);
   const std::int32_t result =
       saver->host.RunHostCommand(HostCommand{HostCommandKind::RunInWindow, static_cast<std::uint32_t>(target)});
   windows.ShowFrameRate(nullptr);
@@ -147,7 +186,11 @@ int main(int argc, char** argv) {
     std::fputs("glimmerdash: the X screen has no TrueColor visual; the saver draws only in TrueColor\n", stderr);
     return 1;
   }
-  if (arguments.xscreensaver) return RunUnderXScreensaver(*arguments.xscreensaver, *windows, clock, file);
-  auto saver = std::make_unique<Saver>(*windows, *windows, clock, file);
+  if (arguments.xscreensaver) {
+    return RunUnderXScreensaver(*arguments.xscreensaver, arguments.device, *windows, clock, file);
+  }
+  const HostCommand command = ParseHostCommand(arguments.switchText.c_str());
+  const bool withGl = Draws(command) && DrawWithGl(arguments.device, *windows, VisualSource(command, *windows));
+  auto saver = std::make_unique<Saver>(*windows, *windows, clock, file, withGl ? windows.get() : nullptr);
   return saver->host.HostMain(windows->CommandLine());
 }

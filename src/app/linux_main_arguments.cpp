@@ -55,7 +55,14 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
       result.request = LinuxRequest::PrintVersion;
       return result;
     }
-    if (name == "root") {
+    if (name == "device") {
+      const auto text = value();
+      if (!text) return std::string(argument) + " needs soft, gl or auto";
+      if (*text == "soft") result.device = DeviceChoice::Soft;
+      else if (*text == "gl") result.device = DeviceChoice::Gl;
+      else if (*text == "auto") result.device = DeviceChoice::Auto;
+      else return Quoted(*text) + " is no device (soft, gl or auto)";
+    } else if (name == "root") {
       xscreensaver = true;
       run.target = XScreensaverTarget::Root;
     } else if (name == "window") {

@@ -17,6 +17,9 @@ struct XScreensaverRun {
   std::string settingLines;
 };
 
+// The graphics device: the software one, OpenGL, or OpenGL where its renderer is hardware.
+enum class DeviceChoice : std::uint8_t { Auto, Soft, Gl };
+
 // What is asked for before any mode: the usage text or the version.
 enum class LinuxRequest : std::uint8_t { Run, PrintUsage, PrintVersion };
 
@@ -24,6 +27,7 @@ enum class LinuxRequest : std::uint8_t { Run, PrintUsage, PrintVersion };
 // given, else the switch text, the arguments joined by spaces.
 struct LinuxArguments {
   LinuxRequest request = LinuxRequest::Run;
+  DeviceChoice device = DeviceChoice::Auto;  // in every mode that draws
   std::optional<XScreensaverRun> xscreensaver;
   std::string switchText;
   std::string commandLine;  // the program's name, quoted, then the switch text

@@ -11,6 +11,7 @@
 #include "picture_difference.h"
 #include "platform/gl/egl_pbuffer_target.h"
 #include "platform/gl/gl_graphics_device.h"
+#include "platform/gl/gl_renderer.h"
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/soft_canvas.h"
 #include "platform/soft/soft_device.h"
@@ -88,6 +89,20 @@ std::string Picture(const PixelSurface& surface) {
     text += '\n';
   }
   return text;
+}
+
+TEST(GlRenderer, MesasSoftwareRasterisersAreNoReasonForGl) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                        Case{"zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
+                        Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                        Case{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+                        Case{"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false}, Case{"", false}}) {
+    EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.software) << c.renderer;
+  }
 }
 
 // The tests run twice, with GL's clip control and without it.

@@ -39,9 +39,12 @@ unset XSCREENSAVER_WINDOW
 
 # Not an exit code of the saver's own, so a finding cannot pass for one.
 findings_code=99
+# The software device, which --device auto takes here anyway: the question
+# whether GL's renderer is a hardware one would load Mesa, whose dlopen of
+# its own libraries valgrind reports as reads past a string's end.
 mkdir -p "$work/run"
 (cd "$work/run" && exec timeout 180 valgrind --quiet --leak-check=full --show-leak-kinds=definite,indirect \
-  --errors-for-leak-kinds=definite,indirect --error-exitcode=$findings_code "$saver" /s) \
+  --errors-for-leak-kinds=definite,indirect --error-exitcode=$findings_code "$saver" --device soft /s) \
   >"$work/saver.log" 2>"$work/valgrind.log" &
 saver_pid=$!
 running() { kill -0 "$saver_pid" 2>/dev/null; }

@@ -112,6 +112,29 @@ TEST(LinuxArguments, HelpAndVersionComeBeforeEverythingAfterThem) {
   }
 }
 
+TEST(LinuxArguments, DeviceGoesWithEveryModeAndDefaultsToAuto) {
+  struct Case {
+    std::vector<const char*> arguments;
+    DeviceChoice device;
+    std::string switchText;
+    bool xscreensaver;
+  };
+  const Case cases[] = {
+      {{"/s"}, DeviceChoice::Auto, "/s", false},
+      {{"--device", "gl", "/s"}, DeviceChoice::Gl, "/s", false},
+      {{"/p", "7", "-device", "soft"}, DeviceChoice::Soft, "/p 7", false},
+      {{"--device", "soft", "--device", "auto", "/c"}, DeviceChoice::Auto, "/c", false},
+      {{"--root", "--device", "gl"}, DeviceChoice::Gl, "", true},
+  };
+  for (const auto& c : cases) {
+    const auto result = Parse(c.arguments);
+    const LinuxArguments& parsed = Parsed(result);
+    EXPECT_EQ(parsed.device, c.device) << c.switchText;
+    EXPECT_EQ(parsed.switchText, c.switchText);
+    EXPECT_EQ(parsed.xscreensaver.has_value(), c.xscreensaver) << c.switchText;
+  }
+}
+
 TEST(LinuxArguments, MistakesAreReportedInOneLine) {
   struct Case {
     std::vector<const char*> arguments;
@@ -126,6 +149,8 @@ TEST(LinuxArguments, MistakesAreReportedInOneLine) {
       {{"--draw-mode", "one"}, "\"one\" is no number for --draw-mode"},
       {{"--root", "/s"}, "\"/s\" cannot be combined with xscreensaver's options"},
       {{"--window-id", "--help"}, "\"--help\" is no window id (decimal or 0x hex)"},
+      {{"--device"}, "--device needs soft, gl or auto"},
+      {{"--device", "GL", "/s"}, "\"GL\" is no device (soft, gl or auto)"},
   };
   for (const auto& c : cases) {
     const auto result = Parse(c.arguments);
