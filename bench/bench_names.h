@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "bench_sizes.h"
@@ -36,6 +37,14 @@ inline std::string PixmanSparksName(BenchScene scene, FrameSize size, PixmanMask
 }
 inline std::string FrameName(BenchScene scene, FrameSize size, int threads) {
   return std::string("Frame/") + BenchSceneName(scene) + "/" + size.Name() + "/threads:" + std::to_string(threads);
+}
+// The GL device on llvmpipe with that many helper threads (none: its default).
+inline std::string GlFrameName(BenchScene scene, FrameSize size, std::optional<int> threads) {
+  return std::string("GlFrame/") + BenchSceneName(scene) + "/" + size.Name() + "/lp-threads:" +
+         (threads ? std::to_string(*threads) : std::string("default"));
+}
+inline std::string GlSubmissionName(BenchScene scene, FrameSize size) {
+  return std::string("GlSubmission/") + BenchSceneName(scene) + "/" + size.Name();
 }
 inline std::string PassName(BenchScene scene, FramePass pass, FrameSize size) {
   return std::string("Pass/") + BenchSceneName(scene) + "/" + FramePassName(pass) + "/" + size.Name();

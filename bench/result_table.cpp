@@ -151,6 +151,24 @@ void PrintSummaryTable(const CollectingReporter& results) {
     std::printf(" %12s\n", Format(summary.Ms(SparkPassName(scene, kFullHd)), "%.3f").c_str());
   }
 
+  std::printf("\n== The GL device on Mesa's llvmpipe beside the software device (ms a frame, drawn to the end)\n");
+  std::printf("  %-8s %-10s %10s %12s %8s %14s %8s %12s\n", "scene", "size", "software", "gl, 0 thr.", "ratio",
+              "gl, default", "ratio", "gl CPU side");
+  for (const BenchScene scene : kBenchScenes) {
+    for (const FrameSize size : kFrameSizes) {
+      const auto soft = summary.Ms(FrameName(scene, size, 1));
+      const auto alone = summary.Ms(GlFrameName(scene, size, 0));
+      const auto helped = summary.Ms(GlFrameName(scene, size, std::nullopt));
+      const auto cpu = summary.Ms(GlSubmissionName(scene, size));
+      std::printf("  %-8s %-10s %10s %12s %8s %14s %8s %12s\n", BenchSceneName(scene), size.Name().c_str(),
+                  Format(soft, "%.3f").c_str(), Format(alone, "%.3f").c_str(),
+                  Format(Divide(soft, alone), "%.2fx").c_str(), Format(helped, "%.3f").c_str(),
+                  Format(Divide(soft, helped), "%.2fx").c_str(), Format(cpu, "%.3f").c_str());
+    }
+  }
+  std::printf("  (ratio: the software device's time over GL's; the CPU side is the simulation, lighting,\n"
+              "   batching and GL calls of a frame, GL not waited for)\n");
+
   std::printf("\n== Anchors\n");
   for (const FrameSize size : kFrameSizes) {
     std::printf("  %-10s memset %s ns/px, additive read-modify-write %s ns/px\n", size.Name().c_str(),

@@ -13,6 +13,25 @@ bool EglPbufferTarget::ScreenSize(SurfaceSize& size) {
   return true;
 }
 
+namespace {
+
+// Mesa's surfaceless platform where it has one, else EGL's default display.
+EGLDisplay HeadlessDisplay() {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+    display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  }
+  return display != EGL_NO_DISPLAY ? display : eglGetDisplay(EGL_DEFAULT_DISPLAY);
+}
+
+}  // namespace
+
+void EglPbufferTarget::TerminateDisplay() {
+  if (!epoxy_has_egl()) return;
+  const EGLDisplay display = HeadlessDisplay();
+  if (display != EGL_NO_DISPLAY) eglTerminate(display);
+}
+
 bool EglPbufferTarget::CreateContext(WindowHandle, SurfaceSize backBuffer) {
   DestroyContext();
   auto fail = [this](const char* why) {
@@ -22,11 +41,7 @@ bool EglPbufferTarget::CreateContext(WindowHandle, SurfaceSize backBuffer) {
   };
   // libEGL itself may be missing: epoxy would end the process on the first call.
   if (!epoxy_has_egl()) return fail("no libEGL");
-  EGLDisplay display = EGL_NO_DISPLAY;
-  if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
-    display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  }
-  if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+  const EGLDisplay display = HeadlessDisplay();
   if (display == EGL_NO_DISPLAY) return fail("no EGL display");
   EGLint major = 0;
   EGLint minor = 0;

@@ -22,6 +22,9 @@ class EglPbufferTarget final : public GlTarget {
 
   // Why the last CreateContext failed, for a test's message.
   const std::string& Failure() const { return failure_; }
+  // Ends EGL's display, which every target shares, once none has a context:
+  // the next context starts Mesa's driver afresh, reading its environment again.
+  static void TerminateDisplay();
 
  private:
   SurfaceSize screen_;

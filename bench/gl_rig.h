@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "bench_names.h"
+#include "platform/clock.h"
+#include "platform/gl/egl_pbuffer_target.h"
+#include "platform/gl/gl_graphics_device.h"
+#include "platform/soft/headless_window_system.h"
+#include "platform/soft/soft_canvas.h"
+#include "render/render_scene_device.h"
+#include "sim/headless_run.h"
+
+// SoftRig's saver on the GL device, in an EGL pbuffer on Mesa's llvmpipe with
+// `rasterThreads` helper threads (none: llvmpipe's default, one per core).
+// Each rig starts the driver afresh, so that its thread count holds.
+class GlRig {
+ public:
+  GlRig(BenchScene which, FrameSize size, std::optional<int> rasterThreads);
+  ~GlRig();
+
+  bool Started() const { return started_; }
+  GlGraphicsDevice& Device() { return device_; }
+  // One whole frame as the saver runs it; GL may still be drawing it.
+  void RunOneFrame();
+
+ private:
+  HeadlessWindowSystem windows_;
+  SoftCanvas canvas_;
+  EglPbufferTarget target_;
+  GlGraphicsDevice device_;
+  StillClock clock_{1};
+  std::unique_ptr<Scene> scene_;
+  Settings settings_;
+  RenderSceneDevice sceneDevice_;
+  bool started_ = false;
+};
