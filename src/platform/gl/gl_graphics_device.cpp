@@ -70,7 +70,7 @@ void UploadImage(GLuint texture, const PixelSurface& image) {
 }  // namespace
 
 struct GlObjects {
-  GlProgram program;
+  std::array<GlProgram, 3> programs;  // by GlSampling
   GLuint vertexArray = 0;
   GLuint vertexBuffer = 0;
   GLuint indexBuffer = 0;
@@ -83,9 +83,14 @@ struct GlObjects {
   float subpixelStep = 1.0f / 256.0f;
   SurfaceSize drawable{0, 0};
   std::optional<GlGraphicsDevice::DrawState> applied;
-  int opacityPower = -1;
-  bool textured = false;
-  bool pointSampled = false;
+  GlSampling sampling = GlSampling::None;
+  std::array<int, 3> opacityPower{-1, -1, -1};  // as each program has it
+
+  GlProgram& Program(GlSampling which) { return programs[static_cast<std::size_t>(which)]; }
+  void Use(GlSampling which) {
+    if (which != sampling) glUseProgram(Program(which).program);
+    sampling = which;
+  }
 };
 
 GlGraphicsDevice::GlGraphicsDevice(SoftCanvas& canvas, GlTarget& target) : canvas_(canvas), target_(target) {}
@@ -139,8 +144,11 @@ DeviceResult GlGraphicsDevice::CreateDevice() {
   if (!direct3D_ || !backBuffer_ || device_) return kDeviceFailed;
   if (!target_.CreateContext(window_, *backBuffer_)) return kDeviceFailed;
   auto gl = std::make_unique<GlObjects>();
-  gl->program = BuildProgram();
-  if (gl->program.program == 0) {
+  for (const GlSampling sampling : {GlSampling::None, GlSampling::Point, GlSampling::Filtered}) {
+    gl->Program(sampling) = BuildProgram(sampling);
+  }
+  if (gl->programs[0].program == 0 || gl->programs[1].program == 0 || gl->programs[2].program == 0) {
+    for (const GlProgram& program : gl->programs) glDeleteProgram(program.program);
     target_.DestroyContext();
     return kDeviceFailed;
   }
@@ -164,8 +172,12 @@ DeviceResult GlGraphicsDevice::CreateDevice() {
   glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, kStride,
                         reinterpret_cast<const void*>(offsetof(ScreenVertex, u)));
 
-  glUseProgram(gl_->program.program);
-  glUniform1i(gl_->program.image, 0);
+  for (const GlProgram& program : gl_->programs) {
+    glUseProgram(program.program);
+    glUniform1i(program.image, 0);
+  }
+  glUseProgram(gl_->Program(GlSampling::None).program);
+  gl_->sampling = GlSampling::None;
   glActiveTexture(GL_TEXTURE0);
   glGenSamplers(4, gl_->samplers.data());
   for (int i = 0; i < 4; ++i) {
@@ -226,7 +238,7 @@ void GlGraphicsDevice::DestroyObjects() {
   glDeleteBuffers(1, &gl_->vertexBuffer);
   glDeleteBuffers(1, &gl_->indexBuffer);
   glDeleteVertexArrays(1, &gl_->vertexArray);
-  glDeleteProgram(gl_->program.program);
+  for (const GlProgram& program : gl_->programs) glDeleteProgram(program.program);
   gl_.reset();
 }
 
@@ -285,13 +297,15 @@ void GlGraphicsDevice::UpdateViewport() {
   glViewport(0, 0, size.width, size.height);
   // Pixel (X, Y) has its centre at X + 0.5, Y + 0.5 in GL's window
   // coordinates; Y grows downwards, so row 0 is the drawable's top.
-  if (gl_->clipControl) {
-    glUniform2f(gl_->program.scale, 2.0f / width, 2.0f / height);
-    glUniform2f(gl_->program.offset, 1.0f / width - 1.0f, 1.0f / height - 1.0f);
-  } else {
-    glUniform2f(gl_->program.scale, 2.0f / width, -2.0f / height);
-    glUniform2f(gl_->program.offset, 1.0f / width - 1.0f, 1.0f - (1.0f - 2.0f * gl_->subpixelStep) / height);
+  const float scaleY = gl_->clipControl ? 2.0f / height : -2.0f / height;
+  const float offsetY =
+      gl_->clipControl ? 1.0f / height - 1.0f : 1.0f - (1.0f - 2.0f * gl_->subpixelStep) / height;
+  for (const GlProgram& program : gl_->programs) {
+    glUseProgram(program.program);
+    glUniform2f(program.scale, 2.0f / width, scaleY);
+    glUniform2f(program.offset, 1.0f / width - 1.0f, offsetY);
   }
+  glUseProgram(gl_->Program(gl_->sampling).program);
 }
 
 void GlGraphicsDevice::ClearBackBuffer() {
@@ -340,18 +354,21 @@ GlGraphicsDevice::DrawState GlGraphicsDevice::CurrentDrawState() const {
   return state;
 }
 
+void GlGraphicsDevice::UseProgram(GlSampling sampling, int opacityPower) {
+  gl_->Use(sampling);
+  int& current = gl_->opacityPower[static_cast<std::size_t>(sampling)];
+  if (current != opacityPower) glUniform1i(gl_->Program(sampling).opacityPower, opacityPower);
+  current = opacityPower;
+}
+
 void GlGraphicsDevice::ApplyState(const DrawState& state) {
   if (gl_->applied && *gl_->applied == state) return;
-  const bool textured = state.texture.has_value();
-  if (textured) glBindTexture(GL_TEXTURE_2D, gl_->textures[Index(*state.texture)]);
-  if (textured != gl_->textured || !gl_->applied) glUniform1i(gl_->program.textured, textured ? 1 : 0);
-  gl_->textured = textured;
+  const GlSampling sampling = !state.texture                        ? GlSampling::None
+                              : !state.linearMag && !state.linearMin ? GlSampling::Point
+                                                                     : GlSampling::Filtered;
+  if (state.texture) glBindTexture(GL_TEXTURE_2D, gl_->textures[Index(*state.texture)]);
   glBindSampler(0, gl_->samplers[(state.linearMag ? 2 : 0) + (state.linearMin ? 1 : 0)]);
-  const bool point = !state.linearMag && !state.linearMin;
-  if (point != gl_->pointSampled || !gl_->applied) glUniform1i(gl_->program.pointSampled, point ? 1 : 0);
-  gl_->pointSampled = point;
-  if (state.opacityPower != gl_->opacityPower) glUniform1i(gl_->program.opacityPower, state.opacityPower);
-  gl_->opacityPower = state.opacityPower;
+  UseProgram(sampling, state.opacityPower);
   if (state.blend) {
     glEnable(GL_BLEND);
     glBlendFunc(state.sourceFactor, state.destinationFactor);
@@ -449,9 +466,7 @@ void GlGraphicsDevice::DrawOverlay() {
                                 {w, h, 1, 1, 0xFFFFFFFF, 0, 1, 1}};
   const std::uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
   glBindSampler(0, gl_->samplers[0]);
-  glUniform1i(gl_->program.textured, 1);
-  glUniform1i(gl_->program.opacityPower, 0);
-  glUniform1i(gl_->program.pointSampled, 1);
+  UseProgram(GlSampling::Point, 0);
   glEnable(GL_BLEND);
   // The image is the text's coverage: covered pixels go towards white.
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
@@ -459,9 +474,6 @@ void GlGraphicsDevice::DrawOverlay() {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
   gl_->applied.reset();
-  gl_->textured = true;
-  gl_->opacityPower = 0;
-  gl_->pointSampled = true;
 }
 
 void GlGraphicsDevice::PresentFrame() {

@@ -12,6 +12,7 @@
 class GlTarget;
 class SoftCanvas;
 struct GlObjects;
+enum class GlSampling : unsigned char;
 
 // The graphics device on OpenGL 3.3, drawing with Direct3D 7's conventions for
 // pre-transformed vertices, as the software device does: pixel centres at
@@ -95,6 +96,7 @@ class GlGraphicsDevice final : public GraphicsDevice {
   // number of the first of `vertexCount` vertices appended to it.
   std::uint32_t BeginDraw(const ScreenVertex* vertices, std::uint32_t vertexCount);
   void ApplyState(const DrawState& state);
+  void UseProgram(GlSampling sampling, int opacityPower);
   void UpdateViewport();
   void DrawOverlay();
   void PresentFrame();

@@ -29,36 +29,38 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+// Three variants, chosen by the preamble: no texture, the nearest texel, bilinear.
+constexpr const char* kFragmentShader = R"(
 in vec4 colourTimesW;
 in float vertexW;
 in vec2 uv;
 uniform sampler2D image;
-uniform bool textured;
-uniform bool pointSampled;
 uniform int opacityPower;
 out vec4 fragment;
 vec3 Texel() {
-  if (!pointSampled) return texture(image, uv).rgb;
-  // The texel whose square holds the coordinate, wrapped. Where a pixel centre
-  // lies exactly on a texel edge (the logo, laid texel for pixel) float
-  // interpolation lands on either side; 1/65536 texel takes the side that
-  // exact arithmetic takes.
+#if defined(NO_TEXTURE)
+  return vec3(1.0);
+#elif defined(POINT_SAMPLED)
+  // The nearest texel. Where a pixel centre lies exactly on a texel edge (the
+  // logo, laid texel for pixel) float interpolation lands on either side;
+  // 1/65536 texel further takes the side that exact arithmetic takes.
   vec2 size = vec2(textureSize(image, 0));
-  vec2 texel = mod(floor(uv * size + 1.0 / 65536.0), size);
-  return texelFetch(image, ivec2(texel), 0).rgb;
+  return texture(image, uv + 1.0 / 65536.0 / size).rgb;
+#else
+  return texture(image, uv).rgb;
+#endif
 }
 void main() {
   vec4 colour = colourTimesW / vertexW;
-  vec3 texel = textured ? Texel() : vec3(1.0);
   float opacity = opacityPower == 0 ? 1.0 : opacityPower == 1 ? colour.a : colour.a * colour.a;
-  fragment = vec4(texel * colour.rgb, opacity);
+  fragment = vec4(Texel() * colour.rgb, opacity);
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source) {
+GLuint Compile(GLenum kind, const char* preamble, const char* source) {
   const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[2] = {preamble, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint compiled = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -71,10 +73,13 @@ GLuint Compile(GLenum kind, const char* source) {
 
 }  // namespace
 
-GlProgram BuildProgram() {
+GlProgram BuildProgram(GlSampling sampling) {
   GlProgram result;
-  const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  const char* preamble = sampling == GlSampling::None    ? "#version 330 core\n#define NO_TEXTURE\n"
+                         : sampling == GlSampling::Point ? "#version 330 core\n#define POINT_SAMPLED\n"
+                                                         : "#version 330 core\n";
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, "", kVertexShader);
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, preamble, kFragmentShader);
   if (vertex == 0 || fragment == 0) {
     if (vertex != 0) glDeleteShader(vertex);
     if (fragment != 0) glDeleteShader(fragment);
@@ -95,9 +100,7 @@ GlProgram BuildProgram() {
   result.program = program;
   result.scale = glGetUniformLocation(program, "scale");
   result.offset = glGetUniformLocation(program, "offset");
-  result.textured = glGetUniformLocation(program, "textured");
   result.opacityPower = glGetUniformLocation(program, "opacityPower");
-  result.pointSampled = glGetUniformLocation(program, "pointSampled");
   result.image = glGetUniformLocation(program, "image");
   return result;
 }

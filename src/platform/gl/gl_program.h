@@ -1,14 +1,16 @@
 #pragma once
 #include <epoxy/gl.h>
 
-// The one program every draw uses, and where its inputs are.
+// How a draw's program reads its texture: none bound (opaque white), the
+// nearest texel (both filters point sampling), or as the filters say.
+enum class GlSampling : unsigned char { None, Point, Filtered };
+
+// A program for one way of sampling, and where its inputs are.
 struct GlProgram {
   GLuint program = 0;
-  GLint scale = -1;          // pixels to normalised device coordinates: ndc = pixel * scale + offset
+  GLint scale = -1;  // pixels to normalised device coordinates: ndc = pixel * scale + offset
   GLint offset = -1;
-  GLint textured = -1;       // 0: the texture reads opaque white
-  GLint pointSampled = -1;   // 1: the nearest texel, as both filters are point sampling
-  GLint opacityPower = -1;   // opacity = vertex alpha to this power (0, 1 or 2)
+  GLint opacityPower = -1;  // opacity = vertex alpha to this power (0, 1 or 2)
   GLint image = -1;
 };
 
@@ -18,4 +20,4 @@ inline constexpr GLuint kDiffuseAttribute = 1;   // the ARGB word's bytes, B G R
 inline constexpr GLuint kTexCoordAttribute = 2;
 
 // Compiles and links it in the current context; program 0 when that fails.
-GlProgram BuildProgram();
+GlProgram BuildProgram(GlSampling sampling);
