@@ -8,6 +8,9 @@
 
 #include "platform/x11/x_error_trap.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct GlxContext {
@@ -140,8 +143,9 @@ void GlxWindowTarget::DestroyContext() {
   window_ = kNoWindow;
 }
 
-std::string ProbeGlxRenderer(X11WindowSystem& windows, WindowHandle visualOf, std::string& failure) {
-  Display* display = windows.XDisplay();
+namespace {
+
+std::string RendererOn(Display* display, Window visualOf, std::string& failure) {
   const GlxContext made = MakeContext(display, visualOf, failure);
   if (made.context == nullptr) return {};
   std::string renderer;
@@ -154,4 +158,45 @@ std::string ProbeGlxRenderer(X11WindowSystem& windows, WindowHandle visualOf, st
   glXDestroyContext(display, made.context);
   if (renderer.empty()) failure = "the GL context cannot be made current";
   return renderer;
+}
+
+}  // namespace
+
+std::string ProbeGlxRenderer(X11WindowSystem& windows, WindowHandle visualOf, std::string& failure) {
+  // Asked in a child process on a connection of its own: Mesa's driver, once
+  // loaded, would stay in the saver's memory also when it then draws in software.
+  Display* display = windows.XDisplay();
+  XSync(display, False);
+  const std::string name = DisplayString(display);
+  int channel[2];
+  if (pipe(channel) != 0) {
+    failure = "no pipe to ask through";
+    return {};
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    std::string childFailure;
+    std::string renderer;
+    if (Display* own = XOpenDisplay(name.c_str())) {
+      renderer = RendererOn(own, visualOf, childFailure);
+      XCloseDisplay(own);
+    } else {
+      childFailure = "the display cannot be opened again";
+    }
+    const std::string answer = renderer.empty() ? "F" + childFailure : "R" + renderer;
+    const ssize_t written = write(channel[1], answer.data(), answer.size());
+    _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+  }
+  close(channel[1]);
+  std::string answer;
+  if (child > 0) {
+    char buffer[256];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(got));
+    waitpid(child, nullptr, 0);
+  }
+  close(channel[0]);
+  if (answer.size() > 1 && answer[0] == 'R') return answer.substr(1);
+  failure = answer.size() > 1 ? answer.substr(1) : "the question ended without an answer";
+  return {};
 }

@@ -36,6 +36,6 @@ class GlxWindowTarget final : public GlTarget {
 };
 
 // Whether GL can be had on windows of `visualOf`'s visual, and the renderer's
-// name (GL_RENDERER) then; a context is made and destroyed for the question.
+// name (GL_RENDERER) then; a context is made for the question in a child process.
 // Empty, with `failure` set, when it cannot.
 std::string ProbeGlxRenderer(X11WindowSystem& windows, WindowHandle visualOf, std::string& failure);

@@ -465,11 +465,11 @@ for failing in "LIBGL_DRIVERS_PATH=$empty_drivers" "MESA_GL_VERSION_OVERRIDE=3.0
   fi
   expect_animated_picture root "--device auto, $failing"
   stop_saver
-  # gl: the no-3D-device message, no frame, exit code 0.
+  # gl: the no-3D-device message, no frame, the exit code of a saver that cannot draw.
   output=$(cd "$work" && env "$failing" timeout 10 "$saver" --device gl --root 2>&1)
   code=$?
-  if [ "$code" = 0 ] && printf '%s\n' "$output" | grep -qx "Y-SkyPetals2: どうやら3Dデバイスが存在しないようですよ"; then
-    pass "--device gl, $failing: the no-3D-device message and exit code 0"
+  if [ "$code" = 1 ] && printf '%s\n' "$output" | grep -qx "Y-SkyPetals2: どうやら3Dデバイスが存在しないようですよ"; then
+    pass "--device gl, $failing: the no-3D-device message and exit code 1"
   else
     fail "--device gl, $failing: exit code $code, output: $output"
   fi
