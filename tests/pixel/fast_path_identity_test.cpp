@@ -18,12 +18,13 @@ struct RunCase {
   int framesBefore;  // simulated without drawing first
   int framesDrawn;
   int threads = 1;   // of the fast device
+  FillWidth fill = FillWidth::Widest;
 };
 
 std::string Describe(const RunCase& c) {
   return std::to_string(c.width) + "x" + std::to_string(c.height) + " style " + std::to_string(c.drawMode) +
          " StartTime " + std::to_string(c.startTime) + " from frame " + std::to_string(c.framesBefore) + " on " +
-         std::to_string(c.threads) + " threads";
+         std::to_string(c.threads) + " threads" + (c.fill == FillWidth::Narrow ? ", four lanes" : "");
 }
 
 // The full-screen presentation copies rows as they are when the widths
@@ -53,7 +54,7 @@ TEST_P(FastPathIdentity, EveryFrameMatchesTheReference) {
   const Settings settings = ValidatedSettings(c.drawMode, c.startTime);
 
   HeadlessSaver reference(c.width, c.height, RasterPath::Reference, settings);
-  HeadlessSaver fast(c.width, c.height, RasterPath::Fast, settings, c.threads);
+  HeadlessSaver fast(c.width, c.height, RasterPath::Fast, settings, c.threads, c.fill);
   ASSERT_TRUE(reference.Started());
   ASSERT_TRUE(fast.Started());
   if (c.framesBefore > 0) {
@@ -92,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         // threads than bands, and a frame larger than the bands' cache.
         RunCase{640, 480, 0, 5, 2500, 12, 3}, RunCase{320, 240, 1, 5, 0, 120, 4},
         RunCase{333, 257, 0, 5, 900, 12, 2}, RunCase{160, 120, 0, 5, 0, 60, 8},
-        RunCase{1280, 720, 1, 5, 2500, 3, 8}),
+        RunCase{1280, 720, 1, 5, 2500, 3, 8},
+        // The four-lane build, which processors without AVX2 run.
+        RunCase{160, 120, 0, 5, 0, 400, 1, FillWidth::Narrow}, RunCase{640, 480, 1, 5, 2500, 12, 1, FillWidth::Narrow},
+        RunCase{333, 257, 0, 30, 900, 24, 3, FillWidth::Narrow}),
     [](const testing::TestParamInfo<RunCase>& run) {
       std::string name = Describe(run.param);
       for (char& ch : name) {

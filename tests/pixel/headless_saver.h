@@ -12,10 +12,11 @@
 // The headless saver, as glimmerdash-render runs it, on one raster path.
 class HeadlessSaver {
  public:
-  HeadlessSaver(std::int32_t width, std::int32_t height, RasterPath path, const Settings& settings, int threads = 1)
+  HeadlessSaver(std::int32_t width, std::int32_t height, RasterPath path, const Settings& settings, int threads = 1,
+                FillWidth fill = FillWidth::Widest)
       : windows_(width, height),
         canvas_(&windows_),
-        device_(canvas_, windows_, path, threads),
+        device_(canvas_, windows_, path, threads, fill),
         scene_(std::make_unique<Scene>()),
         settings_(settings),
         sceneDevice_({device_, windows_, canvas_}, clock_, *scene_, settings_) {

@@ -11,13 +11,16 @@ namespace {
 constexpr std::int32_t kBandRows = 32;
 // Commands held at most; a frame with more is drawn in parts, in order.
 constexpr std::size_t kHeld = 4096;
+// Room for the additions of that many sprites of a 64-colour texture.
+constexpr std::size_t kAdditionsPerSprite = 64;
 
 }  // namespace
 
-BandedFrame::BandedFrame(int threads) : team_(threads) {
+BandedFrame::BandedFrame(int threads, FillWidth width) : team_(threads), width_(width) {
   commands_.reserve(kHeld);
   triangles_.reserve(kHeld);
   sprites_.reserve(kHeld);
+  additions_.reserve(kHeld * kAdditionsPerSprite);
   copies_.reserve(kHeld);
 }
 
@@ -40,7 +43,12 @@ void BandedFrame::Triangle(PixelSurface& target, const TriangleSetup& triangle, 
 
 void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
   if (sprite.covered.Empty()) return;
-  sprites_.push_back(sprite);
+  const auto colours = static_cast<std::size_t>(sprite.texture->colours);
+  if (additions_.size() + colours > additions_.capacity()) Draw(target);
+  const std::size_t start = additions_.size();
+  additions_.resize(start + colours);
+  SpriteAdditions(sprite, additions_.data() + start);
+  sprites_.push_back({sprite, start});
   Add(target, Kind::Sprite, sprite.covered.top, sprite.covered.bottom - 1,
       static_cast<std::uint32_t>(sprites_.size() - 1));
 }
@@ -64,6 +72,7 @@ void BandedFrame::Drop() {
   commands_.clear();
   triangles_.clear();
   sprites_.clear();
+  additions_.clear();
   copies_.clear();
 }
 
@@ -79,12 +88,14 @@ void BandedFrame::DrawBand(std::int32_t band) {
         break;
       case Kind::Triangle: {
         const HeldTriangle& held = triangles_[command.index];
-        FillTriangle(target, held.setup, top, bottom, held.quads);
+        FillTriangle(target, held.setup, top, bottom, held.quads, width_);
         break;
       }
-      case Kind::Sprite:
-        FillSprite(target, sprites_[command.index], top, bottom);
+      case Kind::Sprite: {
+        const HeldSprite& held = sprites_[command.index];
+        FillSprite(target, held.setup, additions_.data() + held.additions, top, bottom);
         break;
+      }
       case Kind::Copy:
         std::copy(target.Row(top), target.Row(bottom) + target.width, copies_[command.index]->Row(top));
         break;

@@ -16,8 +16,8 @@
 // frame's passes go over them.
 class BandedFrame {
  public:
-  // `threads` counts the caller's.
-  explicit BandedFrame(int threads);
+  // `threads` counts the caller's; `width` is the span filler's build.
+  BandedFrame(int threads, FillWidth width);
 
   void Clear(PixelSurface& target);
   void Triangle(PixelSurface& target, const TriangleSetup& triangle, const TexelQuads* quads);
@@ -42,15 +42,21 @@ class BandedFrame {
     TriangleSetup setup;
     const TexelQuads* quads;
   };
+  struct HeldSprite {
+    SpriteSetup setup;
+    std::size_t additions;  // where its additions start
+  };
 
   void Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::uint32_t index);
   bool Full() const;
   void DrawBand(std::int32_t band);
 
   BandTeam team_;
+  FillWidth width_;
   std::vector<Command> commands_;
   std::vector<HeldTriangle> triangles_;
-  std::vector<SpriteSetup> sprites_;
+  std::vector<HeldSprite> sprites_;
+  std::vector<std::uint32_t> additions_;  // worked out once for all the bands
   std::vector<PixelSurface*> copies_;
   PixelSurface* target_ = nullptr;  // while drawing
 };

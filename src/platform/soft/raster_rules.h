@@ -111,6 +111,15 @@ inline std::uint32_t ColourLevel(std::uint32_t fixed) {
 
 // x / 255, rounded; x / 255 never falls on a half.
 constexpr std::uint32_t Divide255(std::uint32_t x) { return (x + 127) / 255; }
+// The same for x up to 255 · 255 (a product of two levels), by shifts, as vector code does it.
+constexpr std::uint32_t ShiftedDivide255(std::uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+constexpr bool ShiftedDivisionIsExact() {
+  for (std::uint32_t x = 0; x <= 255 * 255; ++x) {
+    if (ShiftedDivide255(x) != Divide255(x)) return false;
+  }
+  return true;
+}
+static_assert(ShiftedDivisionIsExact());
 
 inline std::int32_t Wrap(std::int32_t texel, std::int32_t size) {
   if ((size & (size - 1)) == 0) return texel & (size - 1);  // the same, without a division

@@ -14,8 +14,8 @@ std::size_t Index(DeviceSurface surface) { return static_cast<std::size_t>(surfa
 
 }  // namespace
 
-SoftDevice::SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path, int threads)
-    : canvas_(canvas), windows_(windows), path_(path), frame_(path == RasterPath::Fast ? threads : 1) {}
+SoftDevice::SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path, int threads, FillWidth width)
+    : canvas_(canvas), windows_(windows), path_(path), frame_(path == RasterPath::Fast ? threads : 1, width) {}
 
 PixelSurface* SoftDevice::Screen() { return primary_ ? windows_.SurfaceOf(kNoWindow) : nullptr; }
 
@@ -24,11 +24,19 @@ PixelSurface* SoftDevice::BackBuffer() {
   return slot ? &*slot : nullptr;
 }
 
-PixelSurface* SoftDevice::Surface(DeviceSurface surface) {
+PixelSurface* SoftDevice::Stored(DeviceSurface surface) {
   if (surface == DeviceSurface::Primary) return Screen();
-  if (PixelSurface* back = BackBuffer()) frame_.Draw(*back);
   auto& slot = surfaces_[Index(surface)];
   return slot ? &*slot : nullptr;
+}
+
+void SoftDevice::DrawHeld() {
+  if (PixelSurface* back = BackBuffer()) frame_.Draw(*back);
+}
+
+PixelSurface* SoftDevice::Surface(DeviceSurface surface) {
+  if (surface == DeviceSurface::BackBuffer) DrawHeld();
+  return Stored(surface);
 }
 
 DeviceResult SoftDevice::CreateDirectDraw() {
@@ -83,8 +91,8 @@ DeviceResult SoftDevice::CreateDevice() {
 void SoftDevice::Release(DeviceObject object) {
   if (object == DeviceObject::BackBuffer) {
     frame_.Drop();
-  } else if (PixelSurface* back = BackBuffer()) {
-    frame_.Draw(*back);  // it may read a texture that is going away
+  } else {
+    DrawHeld();  // it may read a texture that is going away
   }
   switch (object) {
     case DeviceObject::DirectDraw: directDraw_ = false; return;
@@ -99,7 +107,8 @@ void SoftDevice::Release(DeviceObject object) {
 }
 
 DcHandle SoftDevice::GetSurfaceDC(DeviceSurface surface) {
-  PixelSurface* pixels = Surface(surface);
+  DrawHeld();  // before GDI reads the back buffer or draws into a texture held draws read
+  PixelSurface* pixels = Stored(surface);
   return pixels == nullptr ? 0 : canvas_.AttachSurface(*pixels);
 }
 
@@ -107,7 +116,7 @@ void SoftDevice::ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) {
   canvas_.DetachSurface(dc);
   // A texture is drawn once, at the start: index it now, so that frames never have to.
   if (surface != DeviceSurface::Primary && surface != DeviceSurface::BackBuffer && path_ == RasterPath::Fast) {
-    if (const PixelSurface* texture = Surface(surface)) {
+    if (const PixelSurface* texture = Stored(surface)) {
       indexedTextures_[Index(surface)].For(*texture);
       MakeTexelQuads(*texture, texelQuads_[Index(surface)]);
     }
@@ -153,7 +162,7 @@ void SoftDevice::SetTexture(std::uint32_t stage, std::optional<DeviceSurface> te
 
 RasterState SoftDevice::DrawState() {
   RasterState state = state_;
-  state.texture = texture_ ? Surface(*texture_) : nullptr;
+  state.texture = texture_ ? Stored(*texture_) : nullptr;
   return state;
 }
 

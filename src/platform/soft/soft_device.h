@@ -31,8 +31,10 @@ class SoftDevice final : public GraphicsDevice {
  public:
   // On the fast path a frame's drawing is held until it is shown (or its
   // pixels are read) and then drawn band by band over `threads` threads (the
-  // caller's included); one keeps all drawing on the caller's.
-  SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path = RasterPath::Fast, int threads = 1);
+  // caller's included); one keeps all drawing on the caller's. `width` picks
+  // the span filler's build (tests ask for the narrow one).
+  SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path = RasterPath::Fast, int threads = 1,
+             FillWidth width = FillWidth::Widest);
 
   DeviceResult CreateDirectDraw() override;
   DeviceResult SetCooperativeLevel(WindowHandle window) override;
@@ -68,6 +70,8 @@ class SoftDevice final : public GraphicsDevice {
  private:
   PixelSurface* Screen();
   PixelSurface* BackBuffer();  // without drawing what is held
+  PixelSurface* Stored(DeviceSurface surface);  // the same
+  void DrawHeld();
   // The state a draw uses: the bound texture, if it exists.
   RasterState DrawState();
   void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const RasterState& state);

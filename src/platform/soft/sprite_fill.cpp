@@ -73,23 +73,6 @@ bool SpritePlanes(const TriangleSetup& a, const TriangleSetup& b) {
   return true;
 }
 
-// What each palette colour adds to a pixel under the sprite's colour: the
-// reference pixel's modulation and additive blend, less the destination.
-void AddedColours(const IndexedTexture& texture, const TriangleSetup& triangle, std::uint32_t* added) {
-  const std::uint32_t alpha = Opacity(triangle.state, 255, ColourLevel(triangle.colour[3].atOrigin));
-  std::uint32_t levels[3];
-  for (int c = 0; c < 3; ++c) levels[c] = ColourLevel(triangle.colour[c].atOrigin);
-  for (std::int32_t i = 0; i < texture.colours; ++i) {
-    const std::uint32_t colour = texture.palette[static_cast<std::size_t>(i)];
-    std::uint32_t sum = 0;
-    for (int c = 0; c < 3; ++c) {
-      const int shift = 16 - 8 * c;
-      sum |= Divide255(Divide255((colour >> shift & 0xFF) * levels[c]) * alpha) << shift;
-    }
-    added[i] = sum;
-  }
-}
-
 // Adds per channel with saturation; the unused top byte comes out 0, as the rasteriser stores it.
 std::uint32_t SaturatedSum(std::uint32_t destination, std::uint32_t added) {
   std::uint32_t sum = 0;
@@ -209,7 +192,27 @@ bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* co
   return true;
 }
 
-void FillSprite(PixelSurface& target, const SpriteSetup& sprite, std::int32_t top, std::int32_t bottom) {
+void SpriteAdditions(const SpriteSetup& sprite, std::uint32_t* added) {
+  const TriangleSetup& triangle = sprite.triangle;
+  const IndexedTexture& texture = *sprite.texture;
+  const std::uint32_t alpha = Opacity(triangle.state, 255, ColourLevel(triangle.colour[3].atOrigin));
+  std::uint32_t levels[3];
+  for (int c = 0; c < 3; ++c) levels[c] = ColourLevel(triangle.colour[c].atOrigin);
+  const auto count = static_cast<std::size_t>(texture.colours);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t colour = texture.palette[i];
+    std::uint32_t sum = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int shift = 16 - 8 * c;
+      // Levels and their products stay within 255 · 255.
+      sum |= ShiftedDivide255(ShiftedDivide255((colour >> shift & 0xFF) * levels[c]) * alpha) << shift;
+    }
+    added[i] = sum;
+  }
+}
+
+void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint32_t* added, std::int32_t top,
+                std::int32_t bottom) {
   const PixelRect& covered = sprite.covered;
   const std::int32_t firstY = std::max(top, covered.top);
   const std::int32_t endY = std::min(bottom + 1, covered.bottom);
@@ -217,9 +220,6 @@ void FillSprite(PixelSurface& target, const SpriteSetup& sprite, std::int32_t to
   const TriangleSetup& triangle = sprite.triangle;
   const IndexedTexture& texture = *sprite.texture;
   const float w = 1.0f / triangle.rhw.atOrigin;
-
-  std::array<std::uint32_t, 256> added;
-  AddedColours(texture, triangle, added.data());
 
   constexpr std::int32_t kChunk = 512;
   std::array<std::int32_t, kChunk> columns;
@@ -239,7 +239,7 @@ void FillSprite(PixelSurface& target, const SpriteSetup& sprite, std::int32_t to
       const float t = PlaneAt(triangle.t, 0, y - triangle.minY) * w;
       const std::int32_t row = TexelPosition(t, texture.height) >> kSubpixelBits;
       const std::uint8_t* texels = texture.indices.data() + static_cast<std::size_t>(row) * texture.width;
-      AddTexelRow(target.Row(y) + chunkX, texels, columns.data(), added.data(), count);
+      AddTexelRow(target.Row(y) + chunkX, texels, columns.data(), added, count);
     }
   }
 }
@@ -248,6 +248,8 @@ bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const Indexed
                 const RasterState& state) {
   SpriteSetup sprite;
   if (!SetUpSprite(target.width, target.height, corners, texture, state, sprite)) return false;
-  FillSprite(target, sprite, 0, target.height - 1);
+  std::array<std::uint32_t, 256> added;
+  SpriteAdditions(sprite, added.data());
+  FillSprite(target, sprite, added.data(), 0, target.height - 1);
   return true;
 }

@@ -74,8 +74,13 @@ struct SpriteSetup {
 // DrawTriangle draws its two triangles; `covered` is empty when it covers no pixel.
 bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* corners, const IndexedTexture& texture,
                  const RasterState& state, SpriteSetup& sprite);
-// Rows `top` to `bottom` of a set-up sprite.
-void FillSprite(PixelSurface& target, const SpriteSetup& sprite, std::int32_t top, std::int32_t bottom);
+// What each of the texture's palette colours adds to a pixel under the
+// sprite: the reference pixel's modulation and additive blend, less the
+// destination (its `colours` entries).
+void SpriteAdditions(const SpriteSetup& sprite, std::uint32_t* added);
+// Rows `top` to `bottom` of a set-up sprite, with its additions.
+void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint32_t* added, std::int32_t top,
+                std::int32_t bottom);
 // Both, over the whole target; false, drawing nothing, for a quad that is no such sprite.
 bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const IndexedTexture& texture,
                 const RasterState& state);
