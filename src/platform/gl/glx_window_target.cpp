@@ -89,20 +89,19 @@ bool GlxWindowTarget::ScreenSize(SurfaceSize& size) {
 bool GlxWindowTarget::CreateContext(WindowHandle window, SurfaceSize) {
   DestroyContext();
   Display* display = windows_.XDisplay();
-  const GlxContext made = MakeContext(display, window, failure_);
+  std::string failure;  // the device start reports the failure itself
+  const GlxContext made = MakeContext(display, window, failure);
   if (made.context == nullptr) return false;
   XErrorTrap trap(display);
   const GLXWindow drawable = glXCreateWindow(display, made.config, window, nullptr);
   XSync(display, False);
   if (drawable == 0 || !trap.Succeeded()) {
     glXDestroyContext(display, made.context);
-    failure_ = "glXCreateWindow failed";
     return false;
   }
   if (!glXMakeContextCurrent(display, drawable, drawable, made.context)) {
     glXDestroyWindow(display, drawable);
     glXDestroyContext(display, made.context);
-    failure_ = "glXMakeContextCurrent failed";
     return false;
   }
   // Direct3D's blit does not wait for the vertical blank, so the swap does not either.
@@ -115,7 +114,6 @@ bool GlxWindowTarget::CreateContext(WindowHandle window, SurfaceSize) {
   window_ = window;
   drawable_ = drawable;
   context_ = made.context;
-  renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   windows_.LeavePictureToGl(window);
   return true;
 }

@@ -22,17 +22,11 @@ class GlxWindowTarget final : public GlTarget {
   void Present() override;
   void DestroyContext() override;
 
-  // The renderer's name (GL_RENDERER) once a context exists.
-  const std::string& Renderer() const { return renderer_; }
-  const std::string& Failure() const { return failure_; }
-
  private:
   X11WindowSystem& windows_;
   WindowHandle window_ = kNoWindow;
   unsigned long drawable_ = 0;  // GLXWindow
   void* context_ = nullptr;     // GLXContext
-  std::string renderer_;
-  std::string failure_;
 };
 
 // Whether GL can be had on windows of `visualOf`'s visual, and the renderer's
