@@ -80,6 +80,15 @@ inline constexpr double kGuardBand = 256.0;
 // as they are; larger ones are brought near 0 first, keeping their texel.
 inline constexpr float kTexelRange = 1 << 30;
 
+// To the nearest integer, halves away from zero, for values well inside
+// ±2^62 (std::llround without the library call).
+inline std::int64_t RoundToInteger(double value) {
+  return value < 0.0 ? -static_cast<std::int64_t>(0.5 - value) : static_cast<std::int64_t>(value + 0.5);
+}
+
+// A vertex coordinate in 1/256 pixel.
+inline std::int64_t Snap(double coordinate) { return RoundToInteger(coordinate * kSubpixel); }
+
 inline std::int64_t EdgeAt(const EdgeFunction& e, std::int64_t px, std::int64_t py) {
   return e.dx * (py - e.y0) - e.dy * (px - e.x0);
 }

@@ -113,11 +113,11 @@ struct Plane {
   double atOrigin, perX, perY;
 };
 
-Plane PlaneThrough(const double (&q)[3], const std::int64_t (&fx)[3], const std::int64_t (&fy)[3], std::int64_t area,
+// `scale` is 256 over twice the area.
+Plane PlaneThrough(const double (&q)[3], const std::int64_t (&fx)[3], const std::int64_t (&fy)[3], double scale,
                    std::int32_t minX, std::int32_t minY) {
   const double x1 = static_cast<double>(fx[1] - fx[0]), y1 = static_cast<double>(fy[1] - fy[0]);
   const double x2 = static_cast<double>(fx[2] - fx[0]), y2 = static_cast<double>(fy[2] - fy[0]);
-  const double scale = kSubpixel / static_cast<double>(area);
   const double perX = ((q[1] - q[0]) * y2 - (q[2] - q[0]) * y1) * scale;
   const double perY = ((q[2] - q[0]) * x1 - (q[1] - q[0]) * x2) * scale;
   const double atOrigin = q[0] + perX * (minX - static_cast<double>(fx[0]) / kSubpixel) +
@@ -133,7 +133,7 @@ FixedPlane ToFixed(const Plane& p) {
   // Slivers can have slopes beyond any level; such a slope only has to stay finite.
   auto fixed = [](double value) {
     const double limited = std::clamp(value * 65536.0, -0x1p62, 0x1p62);
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::llround(limited)));
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(RoundToInteger(limited)));
   };
   return {fixed(p.atOrigin), fixed(p.perX), fixed(p.perY)};
 }
@@ -144,8 +144,8 @@ bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::in
   std::int64_t fx[3];
   std::int64_t fy[3];
   for (int i = 0; i < 3; ++i) {
-    fx[i] = std::llround(v[i].x * kSubpixel);
-    fy[i] = std::llround(v[i].y * kSubpixel);
+    fx[i] = Snap(v[i].x);
+    fy[i] = Snap(v[i].y);
   }
   t.edges[0] = MakeEdge(fx[1], fy[1], fx[2], fy[2]);
   t.edges[1] = MakeEdge(fx[2], fy[2], fx[0], fy[0]);
@@ -178,9 +178,10 @@ bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::in
     sScale = texture->width * kSubpixel;
     tScale = texture->height * kSubpixel;
   }
+  const double scale = kSubpixel / static_cast<double>(area);
   auto plane = [&](auto value) {
     const double q[3] = {value(v[0]), value(v[1]), value(v[2])};
-    return PlaneThrough(q, fx, fy, area, t.minX, t.minY);
+    return PlaneThrough(q, fx, fy, scale, t.minX, t.minY);
   };
   t.rhw = ToFloat(plane([](const RasterVertex& p) { return p.rhw; }));
   t.s = ToFloat(plane([sScale](const RasterVertex& p) { return p.u * p.rhw * sScale; }));

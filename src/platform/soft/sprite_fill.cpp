@@ -42,13 +42,6 @@ bool WhollyOffTarget(const ScreenVertex* corners, std::int32_t width, std::int32
   return left || right || above || below;
 }
 
-// std::llround for the coordinates the path accepts (finite, well inside
-// 2^40), without the library call: halves away from zero.
-std::int64_t Snap(float coordinate) {
-  const double fixed = coordinate * kSubpixel;
-  return fixed < 0.0 ? -static_cast<std::int64_t>(-fixed + 0.5) : static_cast<std::int64_t>(fixed + 0.5);
-}
-
 // The first pixel whose centre lies at or right of (below) a snapped coordinate.
 std::int64_t FirstPixelFrom(std::int64_t fixed) { return (fixed + (1 << kSubpixelBits) - 1) >> kSubpixelBits; }
 
