@@ -24,19 +24,7 @@ GlRig::GlRig(BenchScene which, FrameSize size, std::optional<int> rasterThreads)
       canvas_(&windows_),
       target_(size.width, size.height),
       device_(canvas_, target_),
-      scene_(std::make_unique<Scene>()),
-      settings_(BenchSettings(which)),
-      sceneDevice_({device_, windows_, canvas_}, clock_, *scene_, settings_) {
-  scene_->sceneWidth = size.width;
-  scene_->sceneHeight = size.height;
-  started_ = sceneDevice_.Start(HeadlessWindowSystem::kWindow, *scene_);
-  *scene_ = *SteadyScene(which, size.width, size.height);
-  scene_->sceneWindow = HeadlessWindowSystem::kWindow;
+      saver_({device_, windows_, canvas_}, HeadlessWindowSystem::kWindow, clock_, size.width, size.height,
+             BenchSettings(which)) {
+  saver_.TakeScene(*SteadyScene(which, size.width, size.height));
 }
-
-GlRig::~GlRig() {
-  sceneDevice_.Stop();
-  EglPbufferTarget::TerminateDisplay();
-}
-
-void GlRig::RunOneFrame() { RunFrame(*scene_, settings_, sceneDevice_.Passes(), clock_); }

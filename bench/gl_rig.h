@@ -2,13 +2,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/headless_saver.h"
 #include "bench_names.h"
-#include "platform/clock.h"
 #include "platform/gl/egl_pbuffer_target.h"
 #include "platform/gl/gl_graphics_device.h"
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/soft_canvas.h"
-#include "render/render_scene_device.h"
 #include "sim/headless_run.h"
 
 // SoftRig's saver on the GL device, in an EGL pbuffer on Mesa's llvmpipe with
@@ -17,21 +16,21 @@
 class GlRig {
  public:
   GlRig(BenchScene which, FrameSize size, std::optional<int> rasterThreads);
-  ~GlRig();
 
-  bool Started() const { return started_; }
+  bool Started() const { return saver_.Started(); }
   GlGraphicsDevice& Device() { return device_; }
   // One whole frame as the saver runs it; GL may still be drawing it.
-  void RunOneFrame();
+  void RunOneFrame() { saver_.RunOneFrame(); }
 
  private:
+  // The driver ends last, after the device has stopped.
+  struct DisplayEnd {
+    ~DisplayEnd() { EglPbufferTarget::TerminateDisplay(); }
+  } displayEnd_;
   HeadlessWindowSystem windows_;
   SoftCanvas canvas_;
   EglPbufferTarget target_;
   GlGraphicsDevice device_;
   StillClock clock_{1};
-  std::unique_ptr<Scene> scene_;
-  Settings settings_;
-  RenderSceneDevice sceneDevice_;
-  bool started_ = false;
+  HeadlessSaver saver_;
 };

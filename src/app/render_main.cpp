@@ -16,10 +16,8 @@
 #include "app/standard_output.h"
 #include "platform/posix/file_settings_storage.h"
 #include "platform/posix/signal_cleanup.h"
-#include "platform/soft/headless_window_system.h"
+#include "app/soft_headless_saver.h"
 #include "platform/soft/png_file.h"
-#include "platform/soft/soft_canvas.h"
-#include "platform/soft/soft_device.h"
 
 namespace {
 
@@ -90,19 +88,16 @@ int RenderFrames(int argc, char** argv) {
   OutputFolder folder;
   if (!folder.Make(directory, error)) return Fail(error);
 
-  auto windows = std::make_unique<HeadlessWindowSystem>(arguments.width, arguments.height);
-  auto canvas = std::make_unique<SoftCanvas>(windows.get());
-  SoftDevice device(*canvas, *windows);
+  auto soft = std::make_unique<HeadlessSoftPlatform>(arguments.width, arguments.height);
   FileSettingsStorage file;
   Progress progress(arguments.frames);
   const auto writeKeptFrame = [&](std::uint32_t frame, bool kept, std::string& failure) {
     progress.Update(frame);
-    return !kept || WritePngFile(FramePath(directory, frame), windows->Screen(), failure);
+    return !kept || WritePngFile(FramePath(directory, frame), soft->Windows().Screen(), failure);
   };
-  if (RunRenderedFrames(arguments, {device, *windows, *canvas}, HeadlessWindowSystem::kWindow, file, writeKeptFrame,
-                        error) != 0) {
+  if (RunRenderedFrames(arguments, soft->Parts(), HeadlessWindowSystem::kWindow, file, writeKeptFrame, error) != 0) {
     // A device that cannot start has said so in its message box's line.
-    return windows->MessageBoxesShown() > 0 ? 2 : Fail(error);
+    return soft->Windows().MessageBoxesShown() > 0 ? 2 : Fail(error);
   }
   folder.Keep();
   return 0;

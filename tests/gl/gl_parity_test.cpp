@@ -11,7 +11,9 @@
 
 #include "gl_headless_saver.h"
 #include "picture_difference.h"
-#include "pixel/headless_saver.h"
+#include "app/soft_headless_saver.h"
+#include "sim/headless_run.h"
+#include "support/saver_settings.h"
 
 namespace {
 
@@ -43,8 +45,9 @@ class GlParity : public testing::TestWithParam<RunCase> {};
 TEST_P(GlParity, EveryFrameStaysNearTheSoftwareDevice) {
   const RunCase& c = GetParam();
   const Settings settings = ValidatedSettings(c.drawMode, c.startTime);
-  HeadlessSaver soft(c.width, c.height, RasterPath::Fast, settings);
-  GlHeadlessSaver gl(c.width, c.height, settings);
+  StillClock still(77);
+  SoftHeadlessSaver soft(c.width, c.height, still, settings);
+  GlHeadlessSaver gl(c.width, c.height, still, settings);
   ASSERT_TRUE(soft.Started());
   ASSERT_TRUE(gl.Started()) << gl.Failure();
   if (c.framesBefore > 0) {
@@ -54,8 +57,8 @@ TEST_P(GlParity, EveryFrameStaysNearTheSoftwareDevice) {
   }
   PictureDifference worst;
   for (int frame = 1; frame <= c.framesDrawn; ++frame) {
-    soft.RunOneFrame();
-    gl.RunOneFrame();
+    soft.RunOneFrame(kFrameOnTimeMs);
+    gl.RunOneFrame(kFrameOnTimeMs);
     const PictureDifference d = Compare(soft.BackBuffer(), gl.BackBuffer());
     worst.meanPerChannel = std::max(worst.meanPerChannel, d.meanPerChannel);
     worst.shareBeyond16 = std::max(worst.shareBeyond16, d.shareBeyond16);
@@ -87,10 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
 // picture one pixel off, or two channels swapped.
 TEST(GlParityBounds, RejectAOnePixelShiftAndASwappedChannel) {
   const Settings settings = ValidatedSettings(0, 5);
-  HeadlessSaver soft(320, 240, RasterPath::Fast, settings);
+  StillClock still(77);
+  SoftHeadlessSaver soft(320, 240, still, settings);
   ASSERT_TRUE(soft.Started());
   soft.TakeScene(SimulatedScene(settings, 1800));
-  soft.RunOneFrame();
+  soft.RunOneFrame(kFrameOnTimeMs);
   const PixelSurface& frame = soft.BackBuffer();
   struct Fault {
     const char* name;

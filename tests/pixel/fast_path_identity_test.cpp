@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "headless_saver.h"
+#include "app/soft_headless_saver.h"
+#include "sim/headless_run.h"
+#include "support/saver_settings.h"
 
 namespace {
 
@@ -53,8 +55,9 @@ TEST_P(FastPathIdentity, EveryFrameMatchesTheReference) {
   const RunCase& c = GetParam();
   const Settings settings = ValidatedSettings(c.drawMode, c.startTime);
 
-  HeadlessSaver reference(c.width, c.height, RasterPath::Reference, settings);
-  HeadlessSaver fast(c.width, c.height, RasterPath::Fast, settings, c.threads, c.fill);
+  StillClock still(77);
+  SoftHeadlessSaver reference(c.width, c.height, still, settings, RasterPath::Reference);
+  SoftHeadlessSaver fast(c.width, c.height, still, settings, RasterPath::Fast, c.threads, c.fill);
   ASSERT_TRUE(reference.Started());
   ASSERT_TRUE(fast.Started());
   if (c.framesBefore > 0) {
@@ -67,8 +70,8 @@ TEST_P(FastPathIdentity, EveryFrameMatchesTheReference) {
     fast.TakeScene(*scene);
   }
   for (int frame = 1; frame <= c.framesDrawn; ++frame) {
-    reference.RunOneFrame();
-    fast.RunOneFrame();
+    reference.RunOneFrame(kFrameOnTimeMs);
+    fast.RunOneFrame(kFrameOnTimeMs);
     const auto& expected = reference.BackBuffer().pixels;
     const auto& actual = fast.BackBuffer().pixels;
     if (expected == actual) continue;

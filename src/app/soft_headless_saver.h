@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "app/headless_saver.h"
+#include "platform/soft/headless_window_system.h"
+#include "platform/soft/soft_canvas.h"
+#include "platform/soft/soft_device.h"
+
+// The software platform without a display: a headless window system whose
+// screen has the given size, and the software canvas and device drawing on it.
+class HeadlessSoftPlatform {
+ public:
+  HeadlessSoftPlatform(std::int32_t width, std::int32_t height, RasterPath path = RasterPath::Fast, int threads = 1,
+                       FillWidth fill = FillWidth::Widest)
+      : windows_(width, height), canvas_(&windows_), device_(canvas_, windows_, path, threads, fill) {}
+
+  RenderPlatform Parts() { return {device_, windows_, canvas_}; }
+  HeadlessWindowSystem& Windows() { return windows_; }
+  SoftDevice& Device() { return device_; }
+  const PixelSurface& BackBuffer() { return *device_.Surface(DeviceSurface::BackBuffer); }
+
+ private:
+  HeadlessWindowSystem windows_;
+  SoftCanvas canvas_;
+  SoftDevice device_;
+};
+
+// The headless saver on the software device, in the headless window system's
+// one window.
+class SoftHeadlessSaver : public HeadlessSoftPlatform, public HeadlessSaver {
+ public:
+  SoftHeadlessSaver(std::int32_t width, std::int32_t height, Clock& clock, const Settings& settings,
+                    RasterPath path = RasterPath::Fast, int threads = 1, FillWidth fill = FillWidth::Widest)
+      : HeadlessSoftPlatform(width, height, path, threads, fill),
+        HeadlessSaver(Parts(), HeadlessWindowSystem::kWindow, clock, width, height, settings) {}
+};
