@@ -83,11 +83,6 @@ bool InsideGuardBand(const ScreenVertex& v, std::int32_t width, std::int32_t hei
          v.y <= height + kGuardBand;
 }
 
-RasterVertex FromScreen(const ScreenVertex& v) {
-  const Colour c = Unpack(v.diffuse);
-  return {v.x, v.y, v.rhw, c.r, c.g, c.b, c.a, v.u, v.v};
-}
-
 RasterVertex FromClip(const ClipVertex& v) {
   return {v.x / v.w, v.y / v.w, 1.0 / v.w, v.colour.r, v.colour.g, v.colour.b, v.colour.a, v.u, v.v};
 }
@@ -138,7 +133,13 @@ FixedPlane ToFixed(const Plane& p) {
   return {fixed(p.atOrigin), fixed(p.perX), fixed(p.perY)};
 }
 
-// A clockwise triangle, vertices inside the guard band; false when it covers no pixel.
+}  // namespace
+
+RasterVertex FromScreen(const ScreenVertex& v) {
+  const Colour c = Unpack(v.diffuse);
+  return {v.x, v.y, v.rhw, c.r, c.g, c.b, c.a, v.u, v.v};
+}
+
 bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::int32_t width, std::int32_t height,
                    TriangleSetup& t) {
   std::int64_t fx[3];
@@ -192,8 +193,6 @@ bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::in
   t.colour[3] = ToFixed(plane([](const RasterVertex& p) { return p.a; }));
   return true;
 }
-
-}  // namespace
 
 static_assert(d3d::kMagLinear == d3d::kMinLinear);
 

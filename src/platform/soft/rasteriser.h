@@ -30,6 +30,14 @@ using TriangleSetups = std::array<TriangleSetup, 7>;
 int SetUpTriangles(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
                    const ScreenVertex& c, const RasterState& state, TriangleSetups& setups);
 
+// The steps of SetUpTriangles for a triangle that needs neither clipping nor
+// culling (finite, in front of the eye, inside the guard band, clockwise):
+// its vertices as the rasteriser takes them, and its set-up, false when it
+// covers no pixel.
+RasterVertex FromScreen(const ScreenVertex& v);
+bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::int32_t width, std::int32_t height,
+                   TriangleSetup& triangle);
+
 // One set-up triangle filled pixel by pixel, rows `top` to `bottom` only:
 // the reference the span fillers are held to.
 void FillReference(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom);

@@ -45,6 +45,17 @@ bool WhollyOffTarget(const ScreenVertex* corners, std::int32_t width, std::int32
 // The first pixel whose centre lies at or right of (below) a snapped coordinate.
 std::int64_t FirstPixelFrom(std::int64_t fixed) { return (fixed + (1 << kSubpixelBits) - 1) >> kSubpixelBits; }
 
+// Twice the signed area as the rasteriser's cull test computes it.
+double SignedArea(const RasterVertex (&v)[3]) {
+  double twice = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const RasterVertex& p = v[i];
+    const RasterVertex& q = v[(i + 1) % 3];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return twice;
+}
+
 bool SamePlane(const FloatPlane& p, const FloatPlane& q) {
   return p.atOrigin == q.atOrigin && p.perX == q.perX && p.perY == q.perY;
 }
@@ -173,15 +184,20 @@ bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* co
   const PixelRect covered = CoveredPixels(topLeft, bottomRight, width, height);
   if (covered.Empty()) return true;
 
-  TriangleSetups first;
-  TriangleSetups second;
-  if (SetUpTriangles(width, height, topLeft, topRight, bottomLeft, state, first) != 1 ||
-      SetUpTriangles(width, height, bottomLeft, topRight, bottomRight, state, second) != 1 ||
-      !SpritePlanes(first[0], second[0]) || first[0].bilinear) {
+  // Unclipped, so the rasteriser sets its halves up directly once its cull
+  // test, on the unsnapped corners, lets them through.
+  const RasterVertex tl = FromScreen(topLeft), tr = FromScreen(topRight), bl = FromScreen(bottomLeft),
+                     br = FromScreen(bottomRight);
+  const RasterVertex first[3] = {tl, tr, bl};
+  const RasterVertex second[3] = {bl, tr, br};
+  if (SignedArea(first) <= 0.0 || SignedArea(second) <= 0.0) return false;
+  TriangleSetup other;
+  if (!SetUpTriangle(first, state, width, height, sprite.triangle) ||
+      !SetUpTriangle(second, state, width, height, other) || !SpritePlanes(sprite.triangle, other) ||
+      sprite.triangle.bilinear) {
     return false;
   }
   sprite.covered = covered;
-  sprite.triangle = first[0];
   return true;
 }
 
