@@ -6,15 +6,15 @@ HeadlessSaver::HeadlessSaver(RenderPlatform platform, WindowHandle window, Clock
       clock_(clock),
       scene_(std::make_unique<Scene>()),
       settings_(settings),
-      sceneDevice_(platform, clock_, *scene_, settings_) {
+      renderer_(platform, clock_, *scene_, settings_) {
   scene_->sceneWidth = width;
   scene_->sceneHeight = height;
-  started_ = sceneDevice_.Start(window_, *scene_);
+  started_ = renderer_.Start(window_, *scene_);
   scene_->sceneWindow = window_;
 }
 
 HeadlessSaver::~HeadlessSaver() {
-  if (started_) sceneDevice_.Stop();
+  if (started_) renderer_.Stop();
 }
 
 void HeadlessSaver::TakeScene(const Scene& scene) {
@@ -26,10 +26,10 @@ void HeadlessSaver::TakeScene(const Scene& scene) {
 }
 
 void HeadlessSaver::RunOneFrame(std::optional<std::uint32_t> tookMs) {
-  RunFrame(*scene_, settings_, sceneDevice_.Passes(), clock_);
+  RunFrame(*scene_, settings_, renderer_.Passes(), clock_);
   if (tookMs) scene_->clock.frameTimeMs = *tookMs;
 }
 
 void HeadlessSaver::HandleFrameTimer() {
-  ::HandleFrameTimer(*scene_, settings_, sceneDevice_.Passes(), clock_, window_, started_);
+  ::HandleFrameTimer(*scene_, settings_, renderer_.Passes(), clock_, window_, started_);
 }

@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/window_handle.h"
 #include "render/render_device.h"
-#include "render/render_scene_device.h"
+#include "render/graphics_scene_renderer.h"
 #include "sim/frame_driver.h"
 #include "sim/scene.h"
 
@@ -26,7 +26,7 @@ class HeadlessSaver {
   Scene& GetScene() { return *scene_; }
   // What the frames read; the saver's window loads them after the start.
   Settings& GetSettings() { return settings_; }
-  FramePasses& Passes() { return sceneDevice_.Passes(); }
+  FramePasses& Passes() { return renderer_.Passes(); }
 
   // Carries on from a scene simulated elsewhere, at this saver's size and in its window.
   void TakeScene(const Scene& scene);
@@ -41,6 +41,6 @@ class HeadlessSaver {
   Clock& clock_;
   std::unique_ptr<Scene> scene_;
   Settings settings_;
-  RenderSceneDevice sceneDevice_;
+  GraphicsSceneRenderer renderer_;
   bool started_ = false;
 };

@@ -23,7 +23,7 @@
 #include "platform/soft/text.h"
 #include "platform/x11/frame_rate_line.h"
 #include "platform/x11/x11_window_system.h"
-#include "render/render_scene_device.h"
+#include "render/graphics_scene_renderer.h"
 #include "settings/settings_panel.h"
 #include "sim/scene.h"
 
@@ -64,9 +64,9 @@ struct Saver {
         gl(glTarget ? std::make_unique<GlGraphicsDevice>(canvas, *glTarget) : nullptr),
         soft(gl ? nullptr : std::make_unique<SoftDevice>(canvas, surfaces)),
         scene(std::make_unique<Scene>()),
-        sceneDevice({gl ? static_cast<GraphicsDevice&>(*gl) : *soft, windows, canvas}, clock, *scene, settings),
+        renderer({gl ? static_cast<GraphicsDevice&>(*gl) : *soft, windows, canvas}, clock, *scene, settings),
         panel(settings, settingsStorage, windows, canvas),
-        host({windows, services, clock, panel, sceneDevice, *scene, settings, settingsStorage}) {}
+        host({windows, services, clock, panel, renderer, *scene, settings, settingsStorage}) {}
 
   AbsentWindowsServices services;
   SoftCanvas canvas;
@@ -75,7 +75,7 @@ struct Saver {
   std::unique_ptr<SoftDevice> soft;
   std::unique_ptr<Scene> scene;
   Settings settings;
-  RenderSceneDevice sceneDevice;
+  GraphicsSceneRenderer renderer;
   SettingsPanel panel;
   Host host;
 };

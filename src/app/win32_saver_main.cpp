@@ -8,7 +8,7 @@
 #include "platform/win32/win32_settings_storage.h"
 #include "platform/win32/win32_window_system.h"
 #include "platform/win32/win32_windows_services.h"
-#include "render/render_scene_device.h"
+#include "render/graphics_scene_renderer.h"
 #include "settings/settings_panel.h"
 
 namespace {
@@ -26,8 +26,8 @@ Settings settings;
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  RenderSceneDevice device({graphics, windows, canvas}, systemClock, scene, settings);
+  GraphicsSceneRenderer renderer({graphics, windows, canvas}, systemClock, scene, settings);
   SettingsPanel panel(settings, storage, windows, canvas);
-  Host host({windows, services, systemClock, panel, device, scene, settings, storage});
+  Host host({windows, services, systemClock, panel, renderer, scene, settings, storage});
   ExitProcess(static_cast<UINT>(host.HostMain(windows.CommandLine())));
 }

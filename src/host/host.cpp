@@ -7,7 +7,7 @@
 Host::Host(HostParts parts)
     : parts_(parts),
       defaultSaverProc_(state_, parts.windows, parts.services, parts.clock),
-      sceneWindowProc_({parts.windows, parts.clock, parts.device, parts.scene, parts.settings, parts.storage},
+      sceneWindowProc_({parts.windows, parts.clock, parts.renderer, parts.scene, parts.settings, parts.storage},
                        defaultSaverProc_),
       saverWindowProc_(state_, parts.windows, parts.services, parts.clock, sceneWindowProc_) {}
 

@@ -16,7 +16,7 @@ struct HostParts {
   WindowsServices& services;
   Clock& clock;
   DialogProcedure& panel;  // the settings panel's dialog procedure
-  SceneDevice& device;
+  SceneRenderer& renderer;
   Scene& scene;
   Settings& settings;
   SettingsStorage& storage;

@@ -14,7 +14,7 @@ std::intptr_t SceneWindowProc::HandleMessage(WindowHandle window, std::uint32_t 
       parts_.windows.GetClientRect(window, client);
       parts_.scene.sceneWidth = client.right - client.left;
       parts_.scene.sceneHeight = client.bottom - client.top;
-      deviceStarted_ = parts_.device.Start(window, parts_.scene);
+      deviceStarted_ = parts_.renderer.Start(window, parts_.scene);
       deviceFailed_ = !deviceStarted_;
       LoadSettings(parts_.settings, parts_.storage);
       parts_.windows.SetTimer(window, kFrameTimerId, kFrameTimerPeriodMs);
@@ -25,11 +25,11 @@ std::intptr_t SceneWindowProc::HandleMessage(WindowHandle window, std::uint32_t 
       if (deviceStarted_) FollowClientSize(window);
       break;
     case msg::kTimer:
-      HandleFrameTimer(parts_.scene, parts_.settings, parts_.device.Passes(), parts_.clock, window, deviceStarted_);
+      HandleFrameTimer(parts_.scene, parts_.settings, parts_.renderer.Passes(), parts_.clock, window, deviceStarted_);
       break;
     case msg::kDestroy:
       parts_.windows.KillTimer(window, kFrameTimerId);
-      parts_.device.Stop();
+      parts_.renderer.Stop();
       deviceStarted_ = false;
       parts_.windows.PostQuitMessage(0);
       return 0;
@@ -50,6 +50,6 @@ void SceneWindowProc::FollowClientSize(WindowHandle window) {
   if (width == parts_.scene.sceneWidth && height == parts_.scene.sceneHeight) return;
   parts_.scene.sceneWidth = width;
   parts_.scene.sceneHeight = height;
-  deviceStarted_ = parts_.device.Resize(window, parts_.scene);
+  deviceStarted_ = parts_.renderer.Resize(window, parts_.scene);
   deviceFailed_ = !deviceStarted_;
 }

@@ -5,7 +5,7 @@
 #include "platform/window_system.h"
 #include "sim/run_parameters.h"
 #include "sim/scene.h"
-#include "sim/scene_device.h"
+#include "sim/scene_renderer.h"
 
 class SettingsStorage;
 
@@ -13,7 +13,7 @@ class SettingsStorage;
 struct SceneParts {
   WindowSystem& windows;
   Clock& clock;
-  SceneDevice& device;
+  SceneRenderer& renderer;
   Scene& scene;
   Settings& settings;
   SettingsStorage& storage;

@@ -18,7 +18,7 @@
 #include "platform/messages.h"
 #include "platform/soft/soft_canvas.h"
 #include "platform/soft/soft_device.h"
-#include "render/render_scene_device.h"
+#include "render/graphics_scene_renderer.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ struct SaverProcess {
   Settings settings;
   NoSettingsFile storage;
   EndingPanel panel{windows};
-  RenderSceneDevice sceneDevice{{device, windows, canvas}, clock, *scene, settings};
-  Host host{{windows, windows, clock, panel, sceneDevice, *scene, settings, storage}};
+  GraphicsSceneRenderer renderer{{device, windows, canvas}, clock, *scene, settings};
+  Host host{{windows, windows, clock, panel, renderer, *scene, settings, storage}};
 };
 
 struct StartFailure {

@@ -140,7 +140,7 @@ TEST(HostMain, FaultGuardSwitchesTheRunningStateOff) {
   HostHarness h;
   h.windows.UseWindows9x();
   h.windows.UsePassword();
-  h.device.faultOnStart = true;
+  h.renderer.faultOnStart = true;
   EXPECT_EQ(h.host.HostMain("saver.scr /s"), h.windows.faultExitCode);
   EXPECT_TRUE(h.windows.guardHandledFault);
   EXPECT_EQ(h.windows.saverRunningChanges, (std::vector<bool>{true, false}));

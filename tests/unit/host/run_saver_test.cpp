@@ -66,7 +66,7 @@ TEST(RunSaver, KeyEndsTheFullScreenSaverOutsideTheWindows9xFamily) {
   EXPECT_EQ(h.windows.CountPosted(msg::kClose), 1);
   EXPECT_FALSE(h.windows.IsAlive(h.saver()));
   EXPECT_GT(h.frames(), 0);
-  EXPECT_EQ(h.device.stops, 1);
+  EXPECT_EQ(h.renderer.stops, 1);
   EXPECT_EQ(h.windows.LiveTimers(), 0u);
   EXPECT_EQ(h.windows.timersKilled, 1);
   // Nothing of the password feature outside the family.
@@ -270,10 +270,10 @@ TEST(RunSaver, FailedDeviceStartRunsNoFrameAndEndsThroughTheQuitMessageWithAFail
   for (const char* commandLine : {"saver.scr /s", "saver.scr /p 500"}) {
     HostHarness h;
     h.windows.AddWindow(500, {.clientRect = {0, 0, 152, 112}});
-    h.device.startSucceeds = false;
+    h.renderer.startSucceeds = false;
     EXPECT_EQ(h.host.HostMain(commandLine), Host::kDeviceFailedExitCode) << commandLine;
     EXPECT_EQ(h.frames(), 0) << commandLine;
-    EXPECT_EQ(h.device.starts.size(), 1u) << commandLine;
+    EXPECT_EQ(h.renderer.starts.size(), 1u) << commandLine;
     EXPECT_EQ(h.windows.quitPosts, 1) << commandLine;
     EXPECT_EQ(h.windows.quitCode, 0) << commandLine;
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fakes/fake_clock.h"
-#include "fakes/fake_scene_device.h"
+#include "fakes/fake_scene_renderer.h"
 #include "fakes/fake_window_system.h"
 #include "host_harness.h"
 #include "platform/messages.h"
@@ -29,12 +29,12 @@ constexpr WindowHandle kWindow = 0x300;
 struct SceneWindowTest : ::testing::Test {
   FakeClock clock;
   FakeWindowSystem windows{clock};
-  FakeSceneDevice device{windows};
+  FakeSceneRenderer renderer{windows};
   Scene scene;
   Settings settings;
   NoSettingsFile storage;
   RecordingProcedure next;
-  SceneWindowProc proc{{windows, clock, device, scene, settings, storage}, next};
+  SceneWindowProc proc{{windows, clock, renderer, scene, settings, storage}, next};
 
   void SetUp() override {
     windows.AddWindow(kWindow, {.clientRect = {0, 0, 640, 480}, .procedure = &proc});
@@ -52,7 +52,7 @@ TEST_F(SceneWindowTest, CreationSizesStartsLoadsAndStartsTheTimer) {
 
   EXPECT_EQ(scene.sceneWidth, 320);
   EXPECT_EQ(scene.sceneHeight, 240);
-  EXPECT_EQ(device.starts, std::vector<WindowHandle>{kWindow});
+  EXPECT_EQ(renderer.starts, std::vector<WindowHandle>{kWindow});
   EXPECT_TRUE(proc.deviceStarted());
   EXPECT_FALSE(proc.deviceFailed());
   EXPECT_EQ(settings.FrameRate, 0);
@@ -75,7 +75,7 @@ TEST_F(SceneWindowTest, TimerRunsAFrameOnlyWhenTheIntervalHasPassed) {
   for (const Tick& tick : ticks) {
     clock.now += tick.advanceMs;
     EXPECT_EQ(Send(msg::kTimer, 0x7FFF), 42);
-    EXPECT_EQ(device.passes.presents, tick.framesAfter) << "at tick " << clock.now;
+    EXPECT_EQ(renderer.passes.presents, tick.framesAfter) << "at tick " << clock.now;
   }
   EXPECT_EQ(scene.sceneWindow, kWindow);
   EXPECT_EQ(next.received.size(), 1u + std::size(ticks));  // every tick is handed on
@@ -86,13 +86,13 @@ TEST_F(SceneWindowTest, TimerRunsAFrameOnlyWhenTheIntervalHasPassed) {
 TEST_F(SceneWindowTest, FollowsTheWindowsSize) {
   Send(msg::kCreate);
   EXPECT_EQ(Send(msg::kSize, 0, 480 << 16 | 640), 42);
-  EXPECT_TRUE(device.resizes.empty());
+  EXPECT_TRUE(renderer.resizes.empty());
   windows.windows[kWindow].clientRect = {0, 0, 1200, 900};
   Send(msg::kSize, 0, 600 << 16 | 800);  // an older size, still queued
   Send(msg::kSize, 0, 900 << 16 | 1200);
   EXPECT_EQ(scene.sceneWidth, 1200);
   EXPECT_EQ(scene.sceneHeight, 900);
-  EXPECT_EQ(device.resizes, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1200, 900}}));
+  EXPECT_EQ(renderer.resizes, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1200, 900}}));
   EXPECT_TRUE(proc.deviceStarted());
   EXPECT_FALSE(windows.quitPosted);
 }
@@ -100,26 +100,26 @@ TEST_F(SceneWindowTest, FollowsTheWindowsSize) {
 // A size the device cannot take is its start's failure: no frame after it.
 TEST_F(SceneWindowTest, AFailedResizeStopsTheFrames) {
   Send(msg::kCreate);
-  device.resizeSucceeds = false;
+  renderer.resizeSucceeds = false;
   windows.windows[kWindow].clientRect = {0, 0, 32767, 32767};
   Send(msg::kSize, 0, 0x7FFF7FFF);
   EXPECT_FALSE(proc.deviceStarted());
   EXPECT_TRUE(proc.deviceFailed());
   EXPECT_TRUE(windows.quitPosted);
-  const std::int32_t presents = device.passes.presents;
+  const std::int32_t presents = renderer.passes.presents;
   for (int i = 0; i < 5; ++i) {
     clock.now += 100;
     Send(msg::kTimer, 0x7FFF);
   }
-  EXPECT_EQ(device.passes.presents, presents);
+  EXPECT_EQ(renderer.passes.presents, presents);
   // Nothing is made again for a device that is not running.
   windows.windows[kWindow].clientRect = {0, 0, 640, 480};
   Send(msg::kSize, 0, 480 << 16 | 640);
-  EXPECT_EQ(device.resizes.size(), 1u);
+  EXPECT_EQ(renderer.resizes.size(), 1u);
 }
 
 TEST_F(SceneWindowTest, FailedDeviceStartRunsNoFrameButStillLoadsAndHandsOn) {
-  device.startSucceeds = false;
+  renderer.startSucceeds = false;
   settings.StartTime = 0;
   Send(msg::kCreate);
   EXPECT_FALSE(proc.deviceStarted());
@@ -130,8 +130,8 @@ TEST_F(SceneWindowTest, FailedDeviceStartRunsNoFrameButStillLoadsAndHandsOn) {
     clock.now += 100;
     EXPECT_EQ(Send(msg::kTimer, 0x7FFF), 42);
   }
-  EXPECT_EQ(device.passes.presents, 0);
-  EXPECT_EQ(device.passes.clears, 0);
+  EXPECT_EQ(renderer.passes.presents, 0);
+  EXPECT_EQ(renderer.passes.clears, 0);
 }
 
 TEST_F(SceneWindowTest, DestroyStopsTimerAndDeviceAndPostsQuitWithoutHandingOn) {
@@ -139,7 +139,7 @@ TEST_F(SceneWindowTest, DestroyStopsTimerAndDeviceAndPostsQuitWithoutHandingOn) 
   next.received.clear();
   EXPECT_EQ(Send(msg::kDestroy), 0);
   EXPECT_FALSE(windows.TimerPeriod(kWindow, 0x7FFF).has_value());
-  EXPECT_EQ(device.stops, 1);
+  EXPECT_EQ(renderer.stops, 1);
   EXPECT_TRUE(windows.quitPosted);
   EXPECT_EQ(windows.quitCode, 0);
   EXPECT_TRUE(next.received.empty());
@@ -152,7 +152,7 @@ TEST_F(SceneWindowTest, MouseMoveIsConsumed) {
   EXPECT_EQ(Send(msg::kMouseMove, 0, 0x00400040), 0);
   EXPECT_TRUE(next.received.empty());
   EXPECT_EQ(scene.clock.lastFrameTick, before.lastFrameTick);
-  EXPECT_EQ(device.passes.presents, 0);
+  EXPECT_EQ(renderer.passes.presents, 0);
 }
 
 TEST_F(SceneWindowTest, OtherMessagesGoOnUnchanged) {
@@ -165,7 +165,7 @@ TEST_F(SceneWindowTest, OtherMessagesGoOnUnchanged) {
     EXPECT_EQ(next.received[i].wParam, others[i].wParam);
     EXPECT_EQ(next.received[i].lParam, others[i].lParam);
   }
-  EXPECT_TRUE(device.starts.empty());
+  EXPECT_TRUE(renderer.starts.empty());
 }
 
 }  // namespace

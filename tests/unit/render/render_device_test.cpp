@@ -12,7 +12,7 @@
 #include "fakes/recording_canvas.h"
 #include "platform/messages.h"
 #include "render/render_device.h"
-#include "render/render_scene_device.h"
+#include "render/graphics_scene_renderer.h"
 #include "sim/scene.h"
 
 namespace {
@@ -27,10 +27,10 @@ struct DeviceStart {
   RecordingCanvas canvas;
   std::unique_ptr<Scene> scene = std::make_unique<Scene>();
   Settings settings;
-  RenderSceneDevice sceneDevice{{failing, windows, canvas}, clock, *scene, settings};
+  GraphicsSceneRenderer renderer{{failing, windows, canvas}, clock, *scene, settings};
 
   explicit DeviceStart(std::string failStep) : failing(device, std::move(failStep)) { clock.now = 4242; }
-  bool Start() { return sceneDevice.Start(kSaverWindow, *scene); }
+  bool Start() { return renderer.Start(kSaverWindow, *scene); }
 };
 
 struct FailureCase {
@@ -102,14 +102,14 @@ TEST(DeviceStart, TeardownAfterAnyFailureReleasesWhatExistsOnceAndQuits) {
     start.Start();
     start.device.releases.clear();
     start.windows.quitPosts = 0;
-    start.sceneDevice.Stop();
+    start.renderer.Stop();
     std::map<DeviceObject, int> expected;
     for (DeviceObject object : failure.made) expected[object] = 1;
     EXPECT_EQ(start.device.releases, expected);
     EXPECT_EQ(start.windows.quitPosts, 1);
     // A second stop finds nothing left to release.
     start.device.releases.clear();
-    start.sceneDevice.Stop();
+    start.renderer.Stop();
     EXPECT_TRUE(start.device.releases.empty());
   }
 }
@@ -118,7 +118,7 @@ TEST(DeviceStart, ReleasesTheTexturesThenTheDeviceThenTheSurfaces) {
   DeviceStart start("");
   ASSERT_TRUE(start.Start());
   start.device.calls.clear();
-  start.sceneDevice.Stop();
+  start.renderer.Stop();
   const auto name = [](DeviceObject object) { return "Release " + std::to_string(static_cast<int>(object)); };
   EXPECT_EQ(start.device.calls,
             (std::vector<std::string>{name(DeviceObject::GlowTexture), name(DeviceObject::LogoTexture),
@@ -188,7 +188,7 @@ TEST(DeviceResize, RemakesTheSurfacesAndTheDeviceAtTheNewSizeAndKeepsTheScene) {
   const std::uint32_t randomState = start.scene->random.state;
   start.device.calls.clear();
   start.device.primarySize = {1200, 900};
-  ASSERT_TRUE(start.sceneDevice.Resize(kSaverWindow, *start.scene));
+  ASSERT_TRUE(start.renderer.Resize(kSaverWindow, *start.scene));
   const auto name = [](DeviceObject object) { return "Release " + std::to_string(static_cast<int>(object)); };
   EXPECT_EQ(start.device.calls,
             (std::vector<std::string>{name(DeviceObject::Device), name(DeviceObject::BackBuffer),
@@ -201,7 +201,7 @@ TEST(DeviceResize, RemakesTheSurfacesAndTheDeviceAtTheNewSizeAndKeepsTheScene) {
   EXPECT_FALSE(start.windows.quitPosted);
   // The teardown then releases each object once.
   start.device.releases.clear();
-  start.sceneDevice.Stop();
+  start.renderer.Stop();
   EXPECT_EQ(start.device.releases.size(), 8u);
   for (const auto& [object, count] : start.device.releases) EXPECT_EQ(count, 1) << static_cast<int>(object);
 }
@@ -222,12 +222,12 @@ TEST(DeviceResize, AFailingStepShowsTheStartsMessageAndQuits) {
     DeviceStart start("");
     ASSERT_TRUE(start.Start());
     start.failing.FailFromNow(failure.failStep);
-    EXPECT_FALSE(start.sceneDevice.Resize(kSaverWindow, *start.scene));
+    EXPECT_FALSE(start.renderer.Resize(kSaverWindow, *start.scene));
     ASSERT_EQ(start.windows.messageBoxes.size(), 1u);
     EXPECT_EQ(start.windows.messageBoxes[0].text, failure.text);
     EXPECT_EQ(start.windows.messageBoxes[0].title, failure.title);
     EXPECT_TRUE(start.windows.quitPosted);
-    start.sceneDevice.Stop();
+    start.renderer.Stop();
     EXPECT_EQ(start.device.releases.size(), 8u);
     for (const auto& [object, count] : start.device.releases) {
       const bool madeTwice = std::find(failure.made.begin(), failure.made.end(), object) != failure.made.end();
@@ -240,7 +240,7 @@ TEST(DeviceResize, DoesNothingWithoutARunningDevice) {
   DeviceStart start("CreateDevice");
   start.Start();
   start.device.calls.clear();
-  EXPECT_FALSE(start.sceneDevice.Resize(kSaverWindow, *start.scene));
+  EXPECT_FALSE(start.renderer.Resize(kSaverWindow, *start.scene));
   EXPECT_TRUE(start.device.calls.empty());
 }
 

@@ -7,7 +7,7 @@
 #include "fakes/fake_graphics_device.h"
 #include "fakes/fake_window_system.h"
 #include "fakes/recording_canvas.h"
-#include "render/render_scene_device.h"
+#include "render/graphics_scene_renderer.h"
 #include "sim/scene.h"
 
 namespace {
@@ -31,14 +31,14 @@ TEST(ScenePasses, AFrameClearsOnceAndEachPassBracketsItsOwnScenes) {
   Settings settings;
   settings.DrawMode = 1;
   ValidateSettings(settings);
-  RenderSceneDevice sceneDevice({device, windows, canvas}, clock, *scene, settings);
+  GraphicsSceneRenderer renderer({device, windows, canvas}, clock, *scene, settings);
   scene->sceneWidth = 800;
   scene->sceneHeight = 600;
-  ASSERT_TRUE(sceneDevice.Start(kSaver, *scene));
+  ASSERT_TRUE(renderer.Start(kSaver, *scene));
 
   device.calls.clear();
   scene->sceneWindow = kSaver;
-  RunFrame(*scene, settings, sceneDevice.Passes(), clock);
+  RunFrame(*scene, settings, renderer.Passes(), clock);
   EXPECT_EQ(device.calls.front(), "ClearBackBuffer");
   EXPECT_EQ(Count(device.calls, "ClearBackBuffer"), 1);
   // Reflected glows, reflected sparks, floor, glows, sparks, overlay.

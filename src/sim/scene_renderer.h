@@ -3,10 +3,11 @@
 #include "sim/frame_driver.h"
 #include "sim/scene.h"
 
-// The render device as the frame driver's window procedure sees it.
-class SceneDevice {
+// What the frame driver's window procedure draws with: the render device
+// started, resized and stopped for the window, and the passes of a frame.
+class SceneRenderer {
  public:
-  virtual ~SceneDevice() = default;
+  virtual ~SceneRenderer() = default;
   // Starts DirectDraw for the window, then the textures and the 3D device,
   // ending with ResetScene. A failure is reported and requests the quit
   // inside; the result tells whether the start completed.

@@ -1,13 +1,14 @@
 #pragma once
 #include "render/render_device.h"
 #include "render/scene_passes.h"
-#include "sim/scene_device.h"
+#include "sim/scene_renderer.h"
 
-// The render device as the frame driver's window procedure drives it.
-class RenderSceneDevice final : public SceneDevice {
+// The scene renderer on a graphics device: the render device and the
+// scene's passes drawn through it.
+class GraphicsSceneRenderer final : public SceneRenderer {
  public:
   // `scene` is the one the window procedure later starts the device with.
-  RenderSceneDevice(RenderPlatform platform, Clock& clock, const Scene& scene, const Settings& settings);
+  GraphicsSceneRenderer(RenderPlatform platform, Clock& clock, const Scene& scene, const Settings& settings);
 
   bool Start(WindowHandle window, Scene& scene) override;
   bool Resize(WindowHandle window, Scene& scene) override;

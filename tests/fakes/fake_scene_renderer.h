@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/window_system.h"
-#include "sim/scene_device.h"
+#include "sim/scene_renderer.h"
 
 // The passes of a frame, counted.
 class CountingPasses : public FramePasses {
@@ -19,12 +19,12 @@ class CountingPasses : public FramePasses {
   void PresentFrame() override { ++presents; }
 };
 
-// A render device whose start succeeds or fails as the test says; like the
+// A scene renderer whose start succeeds or fails as the test says; like the
 // real one it resets the scene on success and asks for the quit on failure
 // and when stopped.
-class FakeSceneDevice : public SceneDevice {
+class FakeSceneRenderer : public SceneRenderer {
  public:
-  explicit FakeSceneDevice(WindowSystem& windows) : windows_(windows) {}
+  explicit FakeSceneRenderer(WindowSystem& windows) : windows_(windows) {}
 
   bool startSucceeds = true;
   bool faultOnStart = false;  // throws FakeFault, for the fault guard

@@ -1,8 +1,8 @@
-#include "fakes/fake_scene_device.h"
+#include "fakes/fake_scene_renderer.h"
 
 #include "fakes/fake_window_system.h"
 
-bool FakeSceneDevice::Start(WindowHandle window, Scene& scene) {
+bool FakeSceneRenderer::Start(WindowHandle window, Scene& scene) {
   starts.push_back(window);
   if (faultOnStart) throw FakeFault{};
   if (!startSucceeds) {
@@ -13,7 +13,7 @@ bool FakeSceneDevice::Start(WindowHandle window, Scene& scene) {
   return true;
 }
 
-bool FakeSceneDevice::Resize(WindowHandle, Scene& scene) {
+bool FakeSceneRenderer::Resize(WindowHandle, Scene& scene) {
   resizes.emplace_back(scene.sceneWidth, scene.sceneHeight);
   if (!resizeSucceeds) windows_.PostQuitMessage(0);
   return resizeSucceeds;
