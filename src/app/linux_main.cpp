@@ -19,7 +19,7 @@
 #include "platform/posix/monotonic_clock.h"
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/soft_canvas.h"
-#include "platform/soft/soft_device.h"
+#include "platform/soft/soft_graphics_device.h"
 #include "platform/soft/text.h"
 #include "platform/x11/frame_rate_line.h"
 #include "platform/x11/x11_window_system.h"
@@ -62,7 +62,7 @@ struct Saver {
       : canvas(FontLibrary::System(), &surfaces),
         glTarget(glWindows ? std::make_unique<GlxWindowTarget>(*glWindows) : nullptr),
         gl(glTarget ? std::make_unique<GlGraphicsDevice>(canvas, *glTarget) : nullptr),
-        soft(gl ? nullptr : std::make_unique<SoftDevice>(canvas, surfaces)),
+        soft(gl ? nullptr : std::make_unique<SoftGraphicsDevice>(canvas, surfaces)),
         scene(std::make_unique<Scene>()),
         renderer({gl ? static_cast<GraphicsDevice&>(*gl) : *soft, windows, canvas}, clock, *scene, settings),
         panel(settings, settingsStorage, windows, canvas),
@@ -72,7 +72,7 @@ struct Saver {
   SoftCanvas canvas;
   std::unique_ptr<GlxWindowTarget> glTarget;
   std::unique_ptr<GlGraphicsDevice> gl;
-  std::unique_ptr<SoftDevice> soft;
+  std::unique_ptr<SoftGraphicsDevice> soft;
   std::unique_ptr<Scene> scene;
   Settings settings;
   GraphicsSceneRenderer renderer;

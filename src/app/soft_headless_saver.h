@@ -4,7 +4,7 @@
 #include "app/headless_saver.h"
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/soft_canvas.h"
-#include "platform/soft/soft_device.h"
+#include "platform/soft/soft_graphics_device.h"
 
 // The software platform without a display: a headless window system whose
 // screen has the given size, and the software canvas and device drawing on it.
@@ -16,13 +16,13 @@ class HeadlessSoftPlatform {
 
   RenderPlatform Parts() { return {device_, windows_, canvas_}; }
   HeadlessWindowSystem& Windows() { return windows_; }
-  SoftDevice& Device() { return device_; }
+  SoftGraphicsDevice& Device() { return device_; }
   const PixelSurface& BackBuffer() { return *device_.Surface(DeviceSurface::BackBuffer); }
 
  private:
   HeadlessWindowSystem windows_;
   SoftCanvas canvas_;
-  SoftDevice device_;
+  SoftGraphicsDevice device_;
 };
 
 // The headless saver on the software device, in the headless window system's

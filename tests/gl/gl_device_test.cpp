@@ -14,7 +14,7 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/soft_canvas.h"
-#include "platform/soft/soft_device.h"
+#include "platform/soft/soft_graphics_device.h"
 #include "render/blend_presets.h"
 
 namespace {
@@ -39,7 +39,7 @@ struct BothDevices {
   std::int32_t width, height;
   HeadlessWindowSystem windows;
   SoftCanvas canvas{&windows};
-  SoftDevice soft{canvas, windows};
+  SoftGraphicsDevice soft{canvas, windows};
   EglPbufferTarget target;
   GlGraphicsDevice gl{canvas, target};
 

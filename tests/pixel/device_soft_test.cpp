@@ -2,7 +2,7 @@
 
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/soft_canvas.h"
-#include "platform/soft/soft_device.h"
+#include "platform/soft/soft_graphics_device.h"
 #include "render/blend_presets.h"
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 struct StartedDevice {
   HeadlessWindowSystem windows;
   SoftCanvas canvas{&windows};
-  SoftDevice device{canvas, windows};
+  SoftGraphicsDevice device{canvas, windows};
 
   StartedDevice(std::int32_t width, std::int32_t height) : windows(width, height) {
     SurfaceSize size{};
@@ -33,7 +33,7 @@ struct StartedDevice {
 
 ScreenVertex At(float x, float y, std::uint32_t colour, float u, float v) { return {x, y, 1.0f, 1.0f, colour, 0u, u, v}; }
 
-TEST(SoftDevice, StripTurnsEverySecondTriangleSoAQuadIsTwoClockwiseHalves) {
+TEST(SoftGraphicsDevice, StripTurnsEverySecondTriangleSoAQuadIsTwoClockwiseHalves) {
   StartedDevice started(8, 8);
   const ScreenVertex strip[4] = {At(0, 0, 0xFFFFFFFFu, 0, 0), At(8, 0, 0xFFFFFFFFu, 1, 0),
                                  At(0, 8, 0xFFFFFFFFu, 0, 1), At(8, 8, 0xFFFFFFFFu, 1, 1)};
@@ -48,7 +48,7 @@ TEST(SoftDevice, StripTurnsEverySecondTriangleSoAQuadIsTwoClockwiseHalves) {
   for (std::uint32_t pixel : started.Back().pixels) ASSERT_EQ(pixel, 0xFFFFFFu);
 }
 
-TEST(SoftDevice, TexturesComeThroughTheirContextsAndHaveNoAlpha) {
+TEST(SoftGraphicsDevice, TexturesComeThroughTheirContextsAndHaveNoAlpha) {
   StartedDevice started(4, 4);
   const DcHandle dc = started.device.GetSurfaceDC(DeviceSurface::GlowTexture);
   ASSERT_NE(dc, 0u);
@@ -68,7 +68,7 @@ TEST(SoftDevice, TexturesComeThroughTheirContextsAndHaveNoAlpha) {
   EXPECT_EQ(started.Back().Row(1)[1], 0x006452u);
 }
 
-TEST(SoftDevice, DefaultsBeforeThePresetsDrawOpaque) {
+TEST(SoftGraphicsDevice, DefaultsBeforeThePresetsDrawOpaque) {
   StartedDevice started(4, 4);
   std::fill(started.Back().pixels.begin(), started.Back().pixels.end(), 0x101010u);
   const ScreenVertex quad[4] = {At(0, 0, 0x01FF0000u, 0, 0), At(4, 0, 0x01FF0000u, 1, 0),
@@ -77,7 +77,7 @@ TEST(SoftDevice, DefaultsBeforeThePresetsDrawOpaque) {
   EXPECT_EQ(started.Back().Row(2)[2], 0xFF0000u);
 }
 
-TEST(SoftDevice, BlitsTheBackBufferScaledIntoTheRectangle) {
+TEST(SoftGraphicsDevice, BlitsTheBackBufferScaledIntoTheRectangle) {
   StartedDevice started(4, 2);
   started.Back().pixels = {1, 2, 3, 4, 5, 6, 7, 8};
   started.device.BlitToPrimary({0, 0, 4, 2});
@@ -88,10 +88,10 @@ TEST(SoftDevice, BlitsTheBackBufferScaledIntoTheRectangle) {
   EXPECT_EQ(started.windows.Screen().Row(1)[0], 2u);
 }
 
-TEST(SoftDevice, AbsentObjectsMakeCallsHarmless) {
+TEST(SoftGraphicsDevice, AbsentObjectsMakeCallsHarmless) {
   HeadlessWindowSystem windows(4, 4);
   SoftCanvas canvas(&windows);
-  SoftDevice device(canvas, windows);
+  SoftGraphicsDevice device(canvas, windows);
   const ScreenVertex quad[4] = {At(0, 0, 0xFFFFFFFFu, 0, 0), At(4, 0, 0xFFFFFFFFu, 1, 0),
                                 At(0, 4, 0xFFFFFFFFu, 0, 1), At(4, 4, 0xFFFFFFFFu, 1, 1)};
   EXPECT_NE(device.CreateTexture(DeviceSurface::GlowTexture, {64, 64}), kDeviceOk) << "no DirectDraw yet";

@@ -34,7 +34,7 @@ std::string Describe(const RunCase& c) {
 TEST(FastBlit, SameWidthShiftedIsTheNearestPixelCopy) {
   HeadlessWindowSystem windows(6, 3);
   SoftCanvas canvas(&windows);
-  SoftDevice device(canvas, windows);
+  SoftGraphicsDevice device(canvas, windows);
   ASSERT_EQ(device.CreateDirectDraw(), kDeviceOk);
   ASSERT_EQ(device.CreatePrimarySurface(), kDeviceOk);
   ASSERT_EQ(device.CreateBackBuffer({6, 3}), kDeviceOk);

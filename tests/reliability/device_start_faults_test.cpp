@@ -17,7 +17,7 @@
 #include "host/host.h"
 #include "platform/messages.h"
 #include "platform/soft/soft_canvas.h"
-#include "platform/soft/soft_device.h"
+#include "platform/soft/soft_graphics_device.h"
 #include "render/graphics_scene_renderer.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct SaverProcess {
   FakeWindowSystem windows{clock};
   FakeWindowSurfaces surfaces{windows};
   SoftCanvas canvas{&surfaces};
-  SoftDevice softDevice{canvas, surfaces};
+  SoftGraphicsDevice softDevice{canvas, surfaces};
   FailingStartStep device;
   std::unique_ptr<Scene> scene = std::make_unique<Scene>();
   Settings settings;

@@ -1,4 +1,4 @@
-#include "platform/soft/soft_device.h"
+#include "platform/soft/soft_graphics_device.h"
 
 #include <algorithm>
 #include <new>
@@ -14,54 +14,57 @@ std::size_t Index(DeviceSurface surface) { return static_cast<std::size_t>(surfa
 
 }  // namespace
 
-SoftDevice::SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path, int threads, FillWidth width)
+SoftGraphicsDevice::SoftGraphicsDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path, int threads,
+                                       FillWidth width)
     : canvas_(canvas), windows_(windows), path_(path), frame_(path == RasterPath::Fast ? threads : 1, width) {}
 
-PixelSurface* SoftDevice::Screen() { return primary_ ? windows_.SurfaceOf(kNoWindow) : nullptr; }
+PixelSurface* SoftGraphicsDevice::Screen() { return primary_ ? windows_.SurfaceOf(kNoWindow) : nullptr; }
 
-PixelSurface* SoftDevice::BackBuffer() {
+PixelSurface* SoftGraphicsDevice::BackBuffer() {
   auto& slot = surfaces_[Index(DeviceSurface::BackBuffer)];
   return slot ? &*slot : nullptr;
 }
 
-PixelSurface* SoftDevice::Stored(DeviceSurface surface) {
+PixelSurface* SoftGraphicsDevice::Stored(DeviceSurface surface) {
   if (surface == DeviceSurface::Primary) return Screen();
   auto& slot = surfaces_[Index(surface)];
   return slot ? &*slot : nullptr;
 }
 
-void SoftDevice::DrawHeld() {
+void SoftGraphicsDevice::DrawHeld() {
   if (PixelSurface* back = BackBuffer()) frame_.Draw(*back);
 }
 
-PixelSurface* SoftDevice::Surface(DeviceSurface surface) {
+PixelSurface* SoftGraphicsDevice::Surface(DeviceSurface surface) {
   if (surface == DeviceSurface::BackBuffer) DrawHeld();
   return Stored(surface);
 }
 
-DeviceResult SoftDevice::CreateDirectDraw() {
+DeviceResult SoftGraphicsDevice::CreateDirectDraw() {
   directDraw_ = true;
   return kDeviceOk;
 }
 
-DeviceResult SoftDevice::SetCooperativeLevel(WindowHandle) { return directDraw_ ? kDeviceOk : kDeviceFailed; }
+DeviceResult SoftGraphicsDevice::SetCooperativeLevel(WindowHandle) { return directDraw_ ? kDeviceOk : kDeviceFailed; }
 
-DeviceResult SoftDevice::CreatePrimarySurface() {
+DeviceResult SoftGraphicsDevice::CreatePrimarySurface() {
   if (!directDraw_ || windows_.SurfaceOf(kNoWindow) == nullptr) return kDeviceFailed;
   primary_ = true;
   return kDeviceOk;
 }
 
-DeviceResult SoftDevice::GetPrimarySurfaceSize(SurfaceSize& size) {
+DeviceResult SoftGraphicsDevice::GetPrimarySurfaceSize(SurfaceSize& size) {
   const PixelSurface* screen = Screen();
   if (screen == nullptr) return kDeviceFailed;
   size = {screen->width, screen->height};
   return kDeviceOk;
 }
 
-DeviceResult SoftDevice::CreateBackBuffer(SurfaceSize size) { return CreateTexture(DeviceSurface::BackBuffer, size); }
+DeviceResult SoftGraphicsDevice::CreateBackBuffer(SurfaceSize size) {
+  return CreateTexture(DeviceSurface::BackBuffer, size);
+}
 
-DeviceResult SoftDevice::CreateTexture(DeviceSurface texture, SurfaceSize size) {
+DeviceResult SoftGraphicsDevice::CreateTexture(DeviceSurface texture, SurfaceSize size) {
   if (!directDraw_ || texture == DeviceSurface::Primary || size.width <= 0 || size.height <= 0) return kDeviceFailed;
   if (texture == DeviceSurface::BackBuffer) frame_.Drop();
   try {
@@ -74,13 +77,13 @@ DeviceResult SoftDevice::CreateTexture(DeviceSurface texture, SurfaceSize size) 
   return kDeviceOk;
 }
 
-DeviceResult SoftDevice::QueryDirect3D() {
+DeviceResult SoftGraphicsDevice::QueryDirect3D() {
   if (!directDraw_) return kDeviceFailed;
   direct3D_ = true;
   return kDeviceOk;
 }
 
-DeviceResult SoftDevice::CreateDevice() {
+DeviceResult SoftGraphicsDevice::CreateDevice() {
   if (!direct3D_ || !surfaces_[Index(DeviceSurface::BackBuffer)]) return kDeviceFailed;
   device_ = true;
   state_ = RasterState{};
@@ -88,7 +91,7 @@ DeviceResult SoftDevice::CreateDevice() {
   return kDeviceOk;
 }
 
-void SoftDevice::Release(DeviceObject object) {
+void SoftGraphicsDevice::Release(DeviceObject object) {
   if (object == DeviceObject::BackBuffer) {
     frame_.Drop();
   } else {
@@ -106,13 +109,13 @@ void SoftDevice::Release(DeviceObject object) {
   }
 }
 
-DcHandle SoftDevice::GetSurfaceDC(DeviceSurface surface) {
+DcHandle SoftGraphicsDevice::GetSurfaceDC(DeviceSurface surface) {
   DrawHeld();  // before GDI reads the back buffer or draws into a texture held draws read
   PixelSurface* pixels = Stored(surface);
   return pixels == nullptr ? 0 : canvas_.AttachSurface(*pixels);
 }
 
-void SoftDevice::ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) {
+void SoftGraphicsDevice::ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) {
   canvas_.DetachSurface(dc);
   // A texture is drawn once, at the start: index it now, so that frames never have to.
   if (surface != DeviceSurface::Primary && surface != DeviceSurface::BackBuffer && path_ == RasterPath::Fast) {
@@ -124,7 +127,7 @@ void SoftDevice::ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) {
   if (surface == DeviceSurface::Primary) windows_.SurfaceChanged(kNoWindow);
 }
 
-void SoftDevice::ClearBackBuffer() {
+void SoftGraphicsDevice::ClearBackBuffer() {
   PixelSurface* back = BackBuffer();
   if (back == nullptr) return;
   if (path_ == RasterPath::Fast) {
@@ -134,7 +137,7 @@ void SoftDevice::ClearBackBuffer() {
   }
 }
 
-void SoftDevice::SetRenderState(RenderState state, std::uint32_t value) {
+void SoftGraphicsDevice::SetRenderState(RenderState state, std::uint32_t value) {
   if (!device_) return;
   switch (state) {
     case RenderState::SrcBlend: state_.sourceBlend = value; return;
@@ -144,7 +147,7 @@ void SoftDevice::SetRenderState(RenderState state, std::uint32_t value) {
   }
 }
 
-void SoftDevice::SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) {
+void SoftGraphicsDevice::SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) {
   if (!device_ || stage != 0) return;
   switch (state) {
     case TextureStageState::AlphaOp: state_.alphaOp = value; return;
@@ -155,18 +158,19 @@ void SoftDevice::SetTextureStageState(std::uint32_t stage, TextureStageState sta
   }
 }
 
-void SoftDevice::SetTexture(std::uint32_t stage, std::optional<DeviceSurface> texture) {
+void SoftGraphicsDevice::SetTexture(std::uint32_t stage, std::optional<DeviceSurface> texture) {
   if (!device_ || stage != 0) return;
   texture_ = texture;
 }
 
-RasterState SoftDevice::DrawState() {
+RasterState SoftGraphicsDevice::DrawState() {
   RasterState state = state_;
   state.texture = texture_ ? Stored(*texture_) : nullptr;
   return state;
 }
 
-void SoftDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const RasterState& state) {
+void SoftGraphicsDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                              const RasterState& state) {
   PixelSurface& back = *surfaces_[Index(DeviceSurface::BackBuffer)];
   TriangleSetups setups;
   const int count = SetUpTriangles(back.width, back.height, a, b, c, state, setups);
@@ -180,8 +184,8 @@ void SoftDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const Screen
   }
 }
 
-void SoftDevice::DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
-                               std::uint32_t vertexCount, std::uint32_t) {
+void SoftGraphicsDevice::DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
+                                       std::uint32_t vertexCount, std::uint32_t) {
   if (!device_ || !surfaces_[Index(DeviceSurface::BackBuffer)] || vertexFormat != kScreenVertexFormat) return;
   const RasterState state = DrawState();
   if (type == PrimitiveType::TriangleStrip) {
@@ -198,9 +202,9 @@ void SoftDevice::DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, c
   for (std::uint32_t i = 0; i + 2 < vertexCount; i += 3) Draw(vertices[i], vertices[i + 1], vertices[i + 2], state);
 }
 
-void SoftDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
-                                      std::uint32_t vertexCount, const std::uint16_t* indices,
-                                      std::uint32_t indexCount, std::uint32_t) {
+void SoftGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFormat,
+                                              const ScreenVertex* vertices, std::uint32_t vertexCount,
+                                              const std::uint16_t* indices, std::uint32_t indexCount, std::uint32_t) {
   if (!device_ || !surfaces_[Index(DeviceSurface::BackBuffer)] || vertexFormat != kScreenVertexFormat ||
       type != PrimitiveType::TriangleList) {
     return;
@@ -224,7 +228,7 @@ void SoftDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFo
   }
 }
 
-void SoftDevice::BlitToPrimary(const ScreenRect& destination) {
+void SoftGraphicsDevice::BlitToPrimary(const ScreenRect& destination) {
   PixelSurface* screen = Screen();
   PixelSurface* held = BackBuffer();
   // The full-screen case, the whole back buffer onto the screen's top rows at

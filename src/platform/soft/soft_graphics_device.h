@@ -27,14 +27,14 @@ class WindowSurfaces;
 // draw identically: the sprites of the spark and glow passes, and the spans
 // of blended, bilinear triangles such as the floor's.
 
-class SoftDevice final : public GraphicsDevice {
+class SoftGraphicsDevice final : public GraphicsDevice {
  public:
   // On the fast path a frame's drawing is held until it is shown (or its
   // pixels are read) and then drawn band by band over `threads` threads (the
   // caller's included); one keeps all drawing on the caller's. `width` picks
   // the span filler's build (tests ask for the narrow one).
-  SoftDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path = RasterPath::Fast, int threads = 1,
-             FillWidth width = FillWidth::Widest);
+  SoftGraphicsDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path = RasterPath::Fast, int threads = 1,
+                     FillWidth width = FillWidth::Widest);
 
   DeviceResult CreateDirectDraw() override;
   DeviceResult SetCooperativeLevel(WindowHandle window) override;
