@@ -114,12 +114,10 @@ TEST(SpriteFill, RandomSpritesMatchTheRasteriser) {
   std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFFFF);
   std::vector<Sprite> sprites;
   for (int i = 0; i < 400; ++i) sprites.push_back({position(random), position(random), size(random), rhw(random), colour(random)});
-  // Now and then a quad's two halves round a plane's start apart; such a quad
-  // stays with the rasteriser.
   const PixelSurface glow = GlowTexture();
-  EXPECT_GE(ExpectSameAsReference(sprites, glow, random), 396);
+  EXPECT_EQ(ExpectSameAsReference(sprites, glow, random), 400);
   const PixelSurface coloured = PaletteTexture(random);
-  EXPECT_GE(ExpectSameAsReference(sprites, coloured, random), 396);
+  EXPECT_EQ(ExpectSameAsReference(sprites, coloured, random), 400);
 }
 
 // Corners on pixel centres and sizes that divide the texture: texel

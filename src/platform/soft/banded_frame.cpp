@@ -11,8 +11,10 @@ namespace {
 constexpr std::int32_t kBandRows = 32;
 // Commands held at most; a frame with more is drawn in parts, in order.
 constexpr std::size_t kHeld = 4096;
-// Room for the additions of that many sprites of a 64-colour texture.
+// Room for the additions and columns of that many sprites of a 64-colour
+// texture and 64 pixels across.
 constexpr std::size_t kAdditionsPerSprite = 64;
+constexpr std::size_t kColumnsPerSprite = 64;
 
 }  // namespace
 
@@ -21,6 +23,7 @@ BandedFrame::BandedFrame(int threads, FillWidth width) : team_(threads), width_(
   triangles_.reserve(kHeld);
   sprites_.reserve(kHeld);
   additions_.reserve(kHeld * kAdditionsPerSprite);
+  columns_.reserve(kHeld * kColumnsPerSprite);
   copies_.reserve(kHeld);
 }
 
@@ -44,11 +47,17 @@ void BandedFrame::Triangle(PixelSurface& target, const TriangleSetup& triangle, 
 void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
   if (sprite.covered.Empty()) return;
   const auto colours = static_cast<std::size_t>(sprite.texture->colours);
-  if (additions_.size() + colours > additions_.capacity()) Draw(target);
-  const std::size_t start = additions_.size();
-  additions_.resize(start + colours);
-  SpriteAdditions(sprite, additions_.data() + start);
-  sprites_.push_back({sprite, start});
+  const auto width = static_cast<std::size_t>(sprite.covered.right - sprite.covered.left);
+  if (additions_.size() + colours > additions_.capacity() || columns_.size() + width > columns_.capacity()) {
+    Draw(target);
+  }
+  const std::size_t additions = additions_.size();
+  additions_.resize(additions + colours);
+  SpriteAdditions(sprite, additions_.data() + additions);
+  const std::size_t columns = columns_.size();
+  columns_.resize(columns + width);
+  SpriteColumns(sprite, columns_.data() + columns);
+  sprites_.push_back({sprite, additions, columns});
   Add(target, Kind::Sprite, sprite.covered.top, sprite.covered.bottom - 1,
       static_cast<std::uint32_t>(sprites_.size() - 1));
 }
@@ -73,6 +82,7 @@ void BandedFrame::Drop() {
   triangles_.clear();
   sprites_.clear();
   additions_.clear();
+  columns_.clear();
   copies_.clear();
 }
 
@@ -93,7 +103,8 @@ void BandedFrame::DrawBand(std::int32_t band) {
       }
       case Kind::Sprite: {
         const HeldSprite& held = sprites_[command.index];
-        FillSprite(target, held.setup, additions_.data() + held.additions, top, bottom);
+        FillSprite(target, held.setup, additions_.data() + held.additions, columns_.data() + held.columns, top,
+                   bottom);
         break;
       }
       case Kind::Copy:

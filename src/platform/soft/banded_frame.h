@@ -44,7 +44,7 @@ class BandedFrame {
   };
   struct HeldSprite {
     SpriteSetup setup;
-    std::size_t additions;  // where its additions start
+    std::size_t additions, columns;  // where its additions and columns start
   };
 
   void Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::uint32_t index);
@@ -56,7 +56,9 @@ class BandedFrame {
   std::vector<Command> commands_;
   std::vector<HeldTriangle> triangles_;
   std::vector<HeldSprite> sprites_;
-  std::vector<std::uint32_t> additions_;  // worked out once for all the bands
+  // Worked out once for all the bands a sprite crosses.
+  std::vector<std::uint32_t> additions_;
+  std::vector<std::int32_t> columns_;
   std::vector<PixelSurface*> copies_;
   PixelSurface* target_ = nullptr;  // while drawing
 };

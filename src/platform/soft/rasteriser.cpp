@@ -108,15 +108,17 @@ struct Plane {
   double atOrigin, perX, perY;
 };
 
-// `scale` is 256 over twice the area.
+// `scale` is 256 over twice the area. The value at the origin is taken from
+// vertex `start`, the rightmost (the upper of two): triangles that share it
+// and their slopes, as a screen-aligned quad's halves do, get the same plane.
 Plane PlaneThrough(const double (&q)[3], const std::int64_t (&fx)[3], const std::int64_t (&fy)[3], double scale,
-                   std::int32_t minX, std::int32_t minY) {
+                   int start, std::int32_t minX, std::int32_t minY) {
   const double x1 = static_cast<double>(fx[1] - fx[0]), y1 = static_cast<double>(fy[1] - fy[0]);
   const double x2 = static_cast<double>(fx[2] - fx[0]), y2 = static_cast<double>(fy[2] - fy[0]);
   const double perX = ((q[1] - q[0]) * y2 - (q[2] - q[0]) * y1) * scale;
   const double perY = ((q[2] - q[0]) * x1 - (q[1] - q[0]) * x2) * scale;
-  const double atOrigin = q[0] + perX * (minX - static_cast<double>(fx[0]) / kSubpixel) +
-                          perY * (minY - static_cast<double>(fy[0]) / kSubpixel);
+  const double atOrigin = q[start] + perX * (minX - static_cast<double>(fx[start]) / kSubpixel) +
+                          perY * (minY - static_cast<double>(fy[start]) / kSubpixel);
   return {atOrigin, perX, perY};
 }
 
@@ -180,9 +182,13 @@ bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::in
     tScale = texture->height * kSubpixel;
   }
   const double scale = kSubpixel / static_cast<double>(area);
+  int start = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (fx[i] > fx[start] || (fx[i] == fx[start] && fy[i] < fy[start])) start = i;
+  }
   auto plane = [&](auto value) {
     const double q[3] = {value(v[0]), value(v[1]), value(v[2])};
-    return PlaneThrough(q, fx, fy, scale, t.minX, t.minY);
+    return PlaneThrough(q, fx, fy, scale, start, t.minX, t.minY);
   };
   t.rhw = ToFloat(plane([](const RasterVertex& p) { return p.rhw; }));
   t.s = ToFloat(plane([sScale](const RasterVertex& p) { return p.u * p.rhw * sScale; }));

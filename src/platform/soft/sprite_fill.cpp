@@ -56,23 +56,14 @@ double SignedArea(const RasterVertex (&v)[3]) {
   return twice;
 }
 
-bool SamePlane(const FloatPlane& p, const FloatPlane& q) {
-  return p.atOrigin == q.atOrigin && p.perX == q.perX && p.perY == q.perY;
-}
-bool SamePlane(const FixedPlane& p, const FixedPlane& q) {
-  return p.atOrigin == q.atOrigin && p.perX == q.perX && p.perY == q.perY;
-}
-
-// Two halves of a quad that shade every pixel alike, with a column that
-// follows x only, a row that follows y only, one rhw and one colour.
-bool SpritePlanes(const TriangleSetup& a, const TriangleSetup& b) {
-  if (a.minX != b.minX || a.minY != b.minY || !SamePlane(a.rhw, b.rhw) || !SamePlane(a.s, b.s) ||
-      !SamePlane(a.t, b.t)) {
-    return false;
-  }
-  if (a.rhw.perX != 0.0f || a.rhw.perY != 0.0f || a.s.perY != 0.0f || a.t.perX != 0.0f) return false;
-  for (int c = 0; c < 4; ++c) {
-    if (!SamePlane(a.colour[c], b.colour[c]) || a.colour[c].perX != 0 || a.colour[c].perY != 0) return false;
+// A half of a quad whose column follows x only, whose row follows y only,
+// with one rhw and one colour. Its other half has the same planes: they take
+// their start from the top-right corner they share, and their slopes are the
+// same numbers (see PlaneThrough).
+bool SpritePlanes(const TriangleSetup& t) {
+  if (t.rhw.perX != 0.0f || t.rhw.perY != 0.0f || t.s.perY != 0.0f || t.t.perX != 0.0f) return false;
+  for (const FixedPlane& colour : t.colour) {
+    if (colour.perX != 0 || colour.perY != 0) return false;
   }
   return true;
 }
@@ -191,9 +182,7 @@ bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* co
   const RasterVertex first[3] = {tl, tr, bl};
   const RasterVertex second[3] = {bl, tr, br};
   if (SignedArea(first) <= 0.0 || SignedArea(second) <= 0.0) return false;
-  TriangleSetup other;
-  if (!SetUpTriangle(first, state, width, height, sprite.triangle) ||
-      !SetUpTriangle(second, state, width, height, other) || !SpritePlanes(sprite.triangle, other) ||
+  if (!SetUpTriangle(first, state, width, height, sprite.triangle) || !SpritePlanes(sprite.triangle) ||
       sprite.triangle.bilinear) {
     return false;
   }
@@ -220,8 +209,17 @@ void SpriteAdditions(const SpriteSetup& sprite, std::uint32_t* added) {
   }
 }
 
-void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint32_t* added, std::int32_t top,
-                std::int32_t bottom) {
+void SpriteColumns(const SpriteSetup& sprite, std::int32_t* columns) {
+  const TriangleSetup& triangle = sprite.triangle;
+  const float w = 1.0f / triangle.rhw.atOrigin;
+  for (std::int32_t x = sprite.covered.left; x < sprite.covered.right; ++x) {
+    const float s = PlaneAt(triangle.s, x - triangle.minX, 0) * w;
+    *columns++ = TexelPosition(s, sprite.texture->width) >> kSubpixelBits;
+  }
+}
+
+void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint32_t* added,
+                const std::int32_t* columns, std::int32_t top, std::int32_t bottom) {
   const PixelRect& covered = sprite.covered;
   const std::int32_t firstY = std::max(top, covered.top);
   const std::int32_t endY = std::min(bottom + 1, covered.bottom);
@@ -229,27 +227,18 @@ void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint
   const TriangleSetup& triangle = sprite.triangle;
   const IndexedTexture& texture = *sprite.texture;
   const float w = 1.0f / triangle.rhw.atOrigin;
-
-  constexpr std::int32_t kChunk = 512;
-  std::array<std::int32_t, kChunk> columns;
-  for (std::int32_t chunkX = covered.left; chunkX < covered.right; chunkX += kChunk) {
-    const std::int32_t count = std::min(kChunk, covered.right - chunkX);
-    for (std::int32_t i = 0; i < count; ++i) {
-      const float s = PlaneAt(triangle.s, chunkX + i - triangle.minX, 0) * w;
-      columns[static_cast<std::size_t>(i)] = TexelPosition(s, texture.width) >> kSubpixelBits;
+  const std::int32_t count = covered.right - covered.left;
+  for (std::int32_t y = firstY; y < endY; ++y) {
+    // Rows of a small square lie far apart in the frame: ask for the next one early.
+    if (y + 1 < endY) {
+      const std::uint32_t* next = target.Row(y + 1) + covered.left;
+      for (std::int32_t i = 0; i < count; i += 16) __builtin_prefetch(next + i, 1);
+      __builtin_prefetch(next + count - 1, 1);
     }
-    for (std::int32_t y = firstY; y < endY; ++y) {
-      // Rows of a small square lie far apart in the frame: ask for the next one early.
-      if (y + 1 < endY) {
-        const std::uint32_t* next = target.Row(y + 1) + chunkX;
-        for (std::int32_t i = 0; i < count; i += 16) __builtin_prefetch(next + i, 1);
-        __builtin_prefetch(next + count - 1, 1);
-      }
-      const float t = PlaneAt(triangle.t, 0, y - triangle.minY) * w;
-      const std::int32_t row = TexelPosition(t, texture.height) >> kSubpixelBits;
-      const std::uint8_t* texels = texture.indices.data() + static_cast<std::size_t>(row) * texture.width;
-      AddTexelRow(target.Row(y) + chunkX, texels, columns.data(), added, count);
-    }
+    const float t = PlaneAt(triangle.t, 0, y - triangle.minY) * w;
+    const std::int32_t row = TexelPosition(t, texture.height) >> kSubpixelBits;
+    const std::uint8_t* texels = texture.indices.data() + static_cast<std::size_t>(row) * texture.width;
+    AddTexelRow(target.Row(y) + covered.left, texels, columns, added, count);
   }
 }
 
@@ -259,6 +248,8 @@ bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const Indexed
   if (!SetUpSprite(target.width, target.height, corners, texture, state, sprite)) return false;
   std::array<std::uint32_t, 256> added;
   SpriteAdditions(sprite, added.data());
-  FillSprite(target, sprite, added.data(), 0, target.height - 1);
+  std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(sprite.covered.right - sprite.covered.left, 0)));
+  SpriteColumns(sprite, columns.data());
+  FillSprite(target, sprite, added.data(), columns.data(), 0, target.height - 1);
   return true;
 }

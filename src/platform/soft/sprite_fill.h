@@ -78,9 +78,11 @@ bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* co
 // sprite: the reference pixel's modulation and additive blend, less the
 // destination (its `colours` entries).
 void SpriteAdditions(const SpriteSetup& sprite, std::uint32_t* added);
-// Rows `top` to `bottom` of a set-up sprite, with its additions.
-void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint32_t* added, std::int32_t top,
-                std::int32_t bottom);
+// The texel column of each covered column, left to right.
+void SpriteColumns(const SpriteSetup& sprite, std::int32_t* columns);
+// Rows `top` to `bottom` of a set-up sprite, with its additions and columns.
+void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint32_t* added,
+                const std::int32_t* columns, std::int32_t top, std::int32_t bottom);
 // Both, over the whole target; false, drawing nothing, for a quad that is no such sprite.
 bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const IndexedTexture& texture,
                 const RasterState& state);
