@@ -29,7 +29,7 @@ covers_screen() {  # <x window id>
   geometry=$(timeout 10 xwininfo -display "$DISPLAY" -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
   say "  window geometry: $geometry"
-  [ "$geometry" = "0 0 1024 768" ]
+  [ "$geometry" = "0 0 ${screen_size/x/ }" ]
 }
 
 test_fullscreen() {

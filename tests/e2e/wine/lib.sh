@@ -14,21 +14,41 @@ check() {  # <description> <command...>: passes when the command succeeds
   if "$@"; then pass "$description"; else fail "$description"; fi
 }
 
-wine_session_start() {
+# The Wine to run the tests with: the system's 64-bit one, or with <folder> the
+# 32-bit one that scripts/unpack-wine32.sh unpacked there, in a 32-bit prefix.
+wine_select() {  # [<folder>]
+  if [ -z "${1:-}" ]; then
+    wine_loader=$(command -v wine64 || command -v wine)
+    return
+  fi
+  local root
+  root=$(cd "$1" && pwd)
+  wine_loader="$root/usr/lib/wine/wine"
+  # The server is the system's 64-bit one, which serves 32-bit programs too.
+  export WINEARCH=win32 WINELOADER="$wine_loader"
+  # The folder's libraries, and Mesa's drivers among them for Direct3D.
+  export LD_LIBRARY_PATH="$root/usr/lib/i386-linux-gnu:$root/lib/i386-linux-gnu${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+  export LIBGL_DRIVERS_PATH="$root/usr/lib/i386-linux-gnu/dri"
+}
+
+# A private X server of the given size with Wine on it. Call wine_select first.
+wine_session_start() {  # <windows build tree> [<screen WxH>]
   build_tree=$(cd "$1" && pwd)
+  screen_size=${2:-1024x768}
   scr="$build_tree/GlimmerDash.scr"
   probe="$build_tree/wine_probe.exe"
   work="$build_tree/wine-work"
-  rm -rf "$work"
   mkdir -p "$work"
   export WINEPREFIX="$build_tree/wineprefix"
   export WINEDEBUG=-all
   # No Mono or Gecko installer dialogs while the prefix is made.
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  wine_loader=$(command -v wine64 || command -v wine)
 
   local displayfile="$work/display"
-  Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$displayfile" >"$work/xvfb.log" 2>&1 &
+  rm -f "$displayfile"
+  # The server's own GLX must not load the 32-bit Mesa drivers.
+  env -u LD_LIBRARY_PATH -u LIBGL_DRIVERS_PATH \
+    Xvfb -displayfd 7 -screen 0 "${screen_size}x24" -nolisten tcp 7>"$displayfile" >"$work/xvfb-$screen_size.log" 2>&1 &
   xvfb_pid=$!
   local tries=0
   while [ ! -s "$displayfile" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
@@ -63,6 +83,7 @@ wine_session_stop() {
   timeout 20 wineserver -k >/dev/null 2>&1 || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
+  holder_pid="" xvfb_pid=""
 }
 
 # True when Wine can run a Windows program on this machine at all.

@@ -54,7 +54,22 @@ compare_frames() {  # <label> <size> <frames> <every> [setting flags...]
     set -- $figures
     say "  $label $frame ($size): mean difference R $1 G $2 B $3, pixels beyond 16: $(awk -v s="$4" 'BEGIN { printf "%.4f %%", s * 100 }')"
     check "$label $frame within tolerance" within_tolerance $figures
+    [ -n "$reference_tree" ] && compare_with_reference "$label" "$frame" "$size"
   done
+}
+
+# The i686 build's Direct3D picture against the x86_64 build's of the same frame.
+compare_with_reference() {  # <label> <frame> <size>
+  local reference="$reference_tree/wine-work/parity-$1-d3d/$2.bmp" figures
+  if [ ! -s "$reference" ]; then
+    fail "$1 $2: no picture from the x86_64 build to compare with"
+    return
+  fi
+  figures=$(picture_difference "$work/parity-$1-d3d/$2.bmp" "$reference")
+  # shellcheck disable=SC2086
+  set -- "$1" "$2" "$3" $figures
+  say "  $1 $2 ($3) against x86_64: mean difference R $4 G $5 B $6, pixels beyond 16: $(awk -v s="$7" 'BEGIN { printf "%.4f %%", s * 100 }')"
+  check "$1 $2 agrees with the x86_64 build" within_tolerance "$4" "$5" "$6" "$7"
 }
 
 test_parity() {
