@@ -3,13 +3,23 @@
 # difference of each channel and by the share of pixels in which some channel
 # differs by more than 16. Sourced by run_all.sh.
 #
-# Tolerance: a mean difference of at most 1.0 per channel and at most 0.5 %
-# of pixels beyond 16. The two devices agree to a fraction of a level where
-# they sample and blend alike; what is left comes from edge pixels and the
-# logo's font. A real fault is far beyond it: the picture shifted by one
-# pixel gives 5.8 per channel and 6.7 %, red at 90 % gives 3.4 in red.
+# Tolerance: a mean difference of at most 1.0 per channel and at most 1.5 %
+# of pixels beyond 16. Measured on 1024 x 768 and 1920 x 1080 screens, the
+# devices differ by a mean of 0.30 at most and by up to 0.54 % of pixels
+# beyond 16 (the 640 x 480 scene on the wide screen), all of them at the
+# logo's glyph edges: the logo is drawn one texel per pixel, pixel centres fall
+# on texel edges, and which of the two texels Wine takes there changes with
+# the render target's width. Were every glyph edge to go the other way it
+# would be 1.3 % of that picture. A fault still shows in the mean: moved by
+# one pixel the pictures differ by 3.1 or more, a channel at 90 % by 1.9 or
+# more in that channel; each frame compared proves it again (faults_rejected).
 max_mean_difference=1.0
-max_share_beyond_16=0.005
+max_share_beyond_16=0.015
+# The i686 build's Direct3D against the x86_64 build's: the same Wine on the
+# same Mesa, built for two processors. Measured: a mean of 0.0004 at most and
+# 9 pixels of 2 million beyond 16.
+max_build_mean_difference=0.05
+max_build_share_beyond_16=0.0005
 
 # Prints "<red> <green> <blue> <share>" for two pictures of the same size.
 picture_difference() {  # <a> <b>
@@ -22,9 +32,32 @@ picture_difference() {  # <a> <b>
   printf '%s%s\n' "$means" "$share"
 }
 
-within_tolerance() {  # <red> <green> <blue> <share>
-  awk -v r="$1" -v g="$2" -v b="$3" -v s="$4" -v m="$max_mean_difference" -v t="$max_share_beyond_16" \
+within_tolerance() {  # <red> <green> <blue> <share> [<mean> <share> limits]
+  awk -v r="$1" -v g="$2" -v b="$3" -v s="$4" -v m="${5:-$max_mean_difference}" -v t="${6:-$max_share_beyond_16}" \
     'BEGIN { exit !(r <= m && g <= m && b <= m && s <= t) }'
+}
+
+# What the figures say, for the log.
+figures_text() {  # <red> <green> <blue> <share>
+  awk -v r="$1" -v g="$2" -v b="$3" -v s="$4" \
+    'BEGIN { printf "mean difference R %.4f G %.4f B %.4f, pixels beyond 16: %.4f %%", r, g, b, s * 100 }'
+}
+
+# The tolerance must still tell a faulty picture: the software device's moved
+# by one pixel, or with one channel at 90 %, must fall outside it.
+faults_rejected() {  # <software picture> <Direct3D picture>
+  local faulty="$work/parity-faulty.png" fault figures
+  for fault in "-roll +1+0" "-roll +0+1" "-channel R -evaluate multiply 0.9" \
+    "-channel G -evaluate multiply 0.9" "-channel B -evaluate multiply 0.9"; do
+    # shellcheck disable=SC2086
+    "$magick_convert" "$1" $fault +channel "$faulty"
+    figures=$(picture_difference "$faulty" "$2")
+    # shellcheck disable=SC2086
+    if within_tolerance $figures; then
+      say "  the picture with '$fault' passes: $(figures_text $figures)"
+      return 1
+    fi
+  done
 }
 
 compare_frames() {  # <label> <size> <frames> <every> [setting flags...]
@@ -51,15 +84,17 @@ compare_frames() {  # <label> <size> <frames> <every> [setting flags...]
     fi
     figures=$(picture_difference "$png" "$d3d/$frame.bmp")
     # shellcheck disable=SC2086
-    set -- $figures
-    say "  $label $frame ($size): mean difference R $1 G $2 B $3, pixels beyond 16: $(awk -v s="$4" 'BEGIN { printf "%.4f %%", s * 100 }')"
+    say "  $label $frame ($size on a $screen_size screen): $(figures_text $figures)"
+    # shellcheck disable=SC2086
     check "$label $frame within tolerance" within_tolerance $figures
-    [ -n "$reference_tree" ] && compare_with_reference "$label" "$frame" "$size"
+    check "$label $frame: moved by one pixel or with a channel at 90 % it would not be" \
+      faults_rejected "$png" "$d3d/$frame.bmp"
+    [ -n "$reference_tree" ] && compare_with_reference "$label" "$frame"
   done
 }
 
 # The i686 build's Direct3D picture against the x86_64 build's of the same frame.
-compare_with_reference() {  # <label> <frame> <size>
+compare_with_reference() {  # <label> <frame>
   local reference="$reference_tree/wine-work/parity-$1-d3d/$2.bmp" figures
   if [ ! -s "$reference" ]; then
     fail "$1 $2: no picture from the x86_64 build to compare with"
@@ -67,14 +102,22 @@ compare_with_reference() {  # <label> <frame> <size>
   fi
   figures=$(picture_difference "$work/parity-$1-d3d/$2.bmp" "$reference")
   # shellcheck disable=SC2086
-  set -- "$1" "$2" "$3" $figures
-  say "  $1 $2 ($3) against x86_64: mean difference R $4 G $5 B $6, pixels beyond 16: $(awk -v s="$7" 'BEGIN { printf "%.4f %%", s * 100 }')"
-  check "$1 $2 agrees with the x86_64 build" within_tolerance "$4" "$5" "$6" "$7"
+  say "  $1 $2 against x86_64: $(figures_text $figures)"
+  # shellcheck disable=SC2086
+  check "$1 $2 agrees with the x86_64 build" \
+    within_tolerance $figures "$max_build_mean_difference" "$max_build_share_beyond_16"
 }
 
+# Direct3D draws into a back buffer of the screen's size, and which texel it
+# takes at the logo's glyph edges depends on that size: run_all.sh runs this
+# on two screens.
 test_parity() {
-  say "== picture parity: software device against Wine's Direct3D 7"
-  # Frame 200 still has the logo over the scene, frame 400 shows the scene alone.
-  compare_frames floor0 1024x768 400 200
-  compare_frames floor1 640x480 300 300 --draw-mode 1
+  say "== picture parity on a $screen_size screen: software device against Wine's Direct3D 7"
+  # The scene at the screen's size: step 200 with the logo over it, step 360
+  # in the logo's collapse (where the devices differ most), 400 the scene alone.
+  compare_frames "floor0-$screen_size" "$screen_size" 400 200
+  compare_frames "collapse0-$screen_size" "$screen_size" 360 360
+  # A smaller scene in the top left corner of the buffer, the other floor style:
+  # the full logo at step 300 and its collapse at 360.
+  compare_frames "floor1-$screen_size" 640x480 360 60 --draw-mode 1
 }

@@ -34,6 +34,11 @@ only=${GLIMMERDASH_WINE_TESTS:-fullscreen preview switches panel settings_locati
 for name in $only; do
   "test_$name"
 done
+if [[ " $only " == *" parity "* ]]; then
+  wine_session_stop
+  wine_session_start "$1" 1920x1080
+  test_parity
+fi
 if [ "$failures" -gt 0 ]; then
   say "$failures Wine check(s) failed; screenshots and logs in $work"
   exit 1
