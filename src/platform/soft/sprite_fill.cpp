@@ -197,7 +197,31 @@ void SpriteAdditions(const SpriteSetup& sprite, std::uint32_t* added) {
   std::uint32_t levels[3];
   for (int c = 0; c < 3; ++c) levels[c] = ColourLevel(triangle.colour[c].atOrigin);
   const auto count = static_cast<std::size_t>(texture.colours);
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Four entries at a time in 16-bit lanes: every product stays within 255 · 255,
+  // and the shifted division's sums within 65 535, so no lane wraps.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i channelLevels = _mm_setr_epi16(
+      static_cast<short>(levels[2]), static_cast<short>(levels[1]), static_cast<short>(levels[0]), 0,
+      static_cast<short>(levels[2]), static_cast<short>(levels[1]), static_cast<short>(levels[0]), 0);
+  const __m128i alphas = _mm_set1_epi16(static_cast<short>(alpha));
+  const __m128i half = _mm_set1_epi16(128);
+  auto divide255 = [half](__m128i x) {
+    const __m128i rounded = _mm_add_epi16(x, half);
+    return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
+  };
+  auto modulate = [&](__m128i channels) {
+    return divide255(_mm_mullo_epi16(divide255(_mm_mullo_epi16(channels, channelLevels)), alphas));
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128i colours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texture.palette.data() + i));
+    const __m128i sums = _mm_packus_epi16(modulate(_mm_unpacklo_epi8(colours, zero)),
+                                          modulate(_mm_unpackhi_epi8(colours, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(added + i), sums);
+  }
+#endif
+  for (; i < count; ++i) {
     const std::uint32_t colour = texture.palette[i];
     std::uint32_t sum = 0;
     for (int c = 0; c < 3; ++c) {
@@ -211,11 +235,38 @@ void SpriteAdditions(const SpriteSetup& sprite, std::uint32_t* added) {
 
 void SpriteColumns(const SpriteSetup& sprite, std::int32_t* columns) {
   const TriangleSetup& triangle = sprite.triangle;
+  const std::int32_t size = sprite.texture->width;
   const float w = 1.0f / triangle.rhw.atOrigin;
-  for (std::int32_t x = sprite.covered.left; x < sprite.covered.right; ++x) {
-    const float s = PlaneAt(triangle.s, x - triangle.minX, 0) * w;
-    *columns++ = TexelPosition(s, sprite.texture->width) >> kSubpixelBits;
+  const float atRow = PlaneRow(triangle.s, 0);
+  auto column = [&](std::int32_t x) {
+    const float s = (atRow + triangle.s.perX * static_cast<float>(x - triangle.minX)) * w;
+    return TexelPosition(s, size) >> kSubpixelBits;
+  };
+  std::int32_t x = sprite.covered.left;
+#if defined(__SSE2__)
+  // TexelPosition four at a time, for a power-of-two width and positions it converts
+  // directly; any other group of four goes through it one by one.
+  if ((size & (size - 1)) == 0) {
+    const __m128 start = _mm_set1_ps(atRow), slope = _mm_set1_ps(triangle.s.perX), scale = _mm_set1_ps(w);
+    const __m128 range = _mm_set1_ps(kTexelRange);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128i wrap = _mm_set1_epi32((size << kSubpixelBits) - 1);
+    const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+    for (; x + 4 <= sprite.covered.right; x += 4) {
+      const __m128i dx = _mm_add_epi32(_mm_set1_epi32(x - triangle.minX), steps);
+      const __m128 s = _mm_mul_ps(_mm_add_ps(start, _mm_mul_ps(slope, _mm_cvtepi32_ps(dx))), scale);
+      if (_mm_movemask_ps(_mm_cmplt_ps(_mm_and_ps(s, magnitude), range)) != 0xF) {
+        for (int k = 0; k < 4; ++k) *columns++ = column(x + k);
+        continue;
+      }
+      __m128i whole = _mm_cvttps_epi32(s);
+      whole = _mm_add_epi32(whole, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(whole), s)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(columns), _mm_srai_epi32(_mm_and_si128(whole, wrap), kSubpixelBits));
+      columns += 4;
+    }
   }
+#endif
+  for (; x < sprite.covered.right; ++x) *columns++ = column(x);
 }
 
 void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint32_t* added,
