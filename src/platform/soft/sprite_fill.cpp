@@ -68,6 +68,7 @@ bool SpritePlanes(const TriangleSetup& t) {
   return true;
 }
 
+#if !defined(__SSE2__)
 // Adds per channel with saturation; the unused top byte comes out 0, as the rasteriser stores it.
 std::uint32_t SaturatedSum(std::uint32_t destination, std::uint32_t added) {
   std::uint32_t sum = 0;
@@ -76,6 +77,7 @@ std::uint32_t SaturatedSum(std::uint32_t destination, std::uint32_t added) {
   }
   return sum;
 }
+#endif
 
 // row[i] += added[texels[columns[i]]] for `count` pixels, four at a time where SSE2 is there.
 void AddTexelRow(std::uint32_t* row, const std::uint8_t* texels, const std::int32_t* columns,
@@ -89,8 +91,14 @@ void AddTexelRow(std::uint32_t* row, const std::uint8_t* texels, const std::int3
     auto* pixels = reinterpret_cast<__m128i*>(row + i);
     _mm_storeu_si128(pixels, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(pixels), source), colourBytes));
   }
-#endif
+  // The last pixels one by one, still with the vector add: the plain sum takes several times the instructions.
+  for (; i < count; ++i) {
+    const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(row[i])), _mm_cvtsi32_si128(at(i)));
+    row[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_and_si128(sum, colourBytes)));
+  }
+#else
   for (; i < count; ++i) row[i] = SaturatedSum(row[i], added[texels[columns[i]]]);
+#endif
 }
 
 }  // namespace
