@@ -23,12 +23,15 @@ saver_wait_end() {  # <seconds>
 
 saver_window_up() { [ -n "$(window_by_title 'Screen Saver')" ]; }
 
-covers_screen() {  # <x window id>
-  [ -n "$1" ] || return 1
-  local geometry
-  geometry=$(timeout 10 xwininfo -display "$DISPLAY" -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+# Looked up afresh on each try: just after the window appears, a search has
+# been seen to find nothing once (under the 32-bit Wine).
+covers_screen() {  # sets covers_seen to the geometry it saw
+  local window geometry
+  window=$(window_by_title 'Screen Saver')
+  [ -n "$window" ] || return 1
+  geometry=$(timeout 10 xwininfo -display "$DISPLAY" -id "$window" 2>/dev/null | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
-  say "  window geometry: $geometry"
+  covers_seen=$geometry
   [ "$geometry" = "0 0 ${screen_size/x/ }" ]
 }
 
@@ -40,9 +43,10 @@ test_fullscreen() {
     saver_wait_end 1
     return
   fi
-  local window
-  window=$(window_by_title 'Screen Saver')
-  check "the window covers the screen" covers_screen "$window"
+  covers_seen=none
+  wait_for 5 covers_screen
+  say "  window geometry: $covers_seen"
+  check "the window covers the screen" [ "$covers_seen" = "0 0 ${screen_size/x/ }" ]
   sleep 2
   screenshot "$work/fullscreen-1.png"
   sleep 1
