@@ -12,15 +12,9 @@ if(NOT changelog_top MATCHES "^glimmerdash \\(${PROJECT_VERSION}\\) ")
                       "its first entry must be for version ${PROJECT_VERSION}")
 endif()
 
-find_program(GZIP_PROGRAM gzip REQUIRED)
 # Debian's documentation folder is named after the package.
 set(package_docdir "${CMAKE_INSTALL_DATADIR}/doc/glimmerdash")
-add_custom_command(
-  OUTPUT "${CMAKE_BINARY_DIR}/changelog.gz"
-  COMMAND "${GZIP_PROGRAM}" -9nc "${CMAKE_SOURCE_DIR}/resources/debian/changelog" > "${CMAKE_BINARY_DIR}/changelog.gz"
-  DEPENDS "${CMAKE_SOURCE_DIR}/resources/debian/changelog"
-  VERBATIM)
-add_custom_target(glimmerdash-changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/changelog.gz")
+gzip_file(glimmerdash-changelog "${CMAKE_SOURCE_DIR}/resources/debian/changelog" "${CMAKE_BINARY_DIR}/changelog.gz")
 install(FILES "${CMAKE_SOURCE_DIR}/resources/debian/copyright" "${CMAKE_BINARY_DIR}/changelog.gz"
         DESTINATION "${package_docdir}")
 

@@ -6,6 +6,7 @@
 
 #include "sim/frame_driver.h"
 #include "support/random_fixture.h"
+#include "support/saver_settings.h"
 
 namespace {
 
@@ -36,14 +37,6 @@ class SteppingClock final : public Clock {
   void Sleep(std::uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
 };
 
-Settings Validated(std::int32_t drawMode, std::int32_t startTime, std::int32_t frameRate) {
-  Settings settings;
-  settings.DrawMode = drawMode;
-  settings.StartTime = startTime;
-  settings.FrameRate = frameRate;
-  ValidateSettings(settings);
-  return settings;
-}
 
 std::unique_ptr<Scene> FreshScene(std::uint32_t seed = 1) {
   auto scene = std::make_unique<Scene>();
@@ -82,7 +75,7 @@ TEST(RunFrame, DrawsInOrderWithTheStyleOfTheRunValue) {
     auto scene = FreshScene();
     RecordingPasses passes;
     SteppingClock clock;
-    RunFrame(*scene, Validated(c.drawMode, 30, 0), passes, clock);
+    RunFrame(*scene, ValidatedSettings(c.drawMode, 30, 0), passes, clock);
     const std::vector<std::string> expected = {"clear",     "floor 0 -1", "sparks -1", c.normalFloor,
                                                "sparks 1", "overlay",    "present"};
     EXPECT_EQ(passes.calls, expected);
@@ -90,7 +83,7 @@ TEST(RunFrame, DrawsInOrderWithTheStyleOfTheRunValue) {
 }
 
 TEST(RunFrame, FloorStyleOneOnlyForRunDrawModeOne) {
-  Settings settings = Validated(0, 30, 0);
+  Settings settings = ValidatedSettings(0, 30, 0);
   settings.RunDrawMode = 7;  // never produced by validation; still style 0
   EXPECT_EQ(NormalFloorStyle(settings), 0);
   settings.RunDrawMode = 1;
@@ -103,7 +96,7 @@ TEST(RunFrame, FirstFrameLaunchesAndStepsTheRunnerAndMeasuresItself) {
   SteppingClock clock;
   clock.now = 1000;
   clock.advancePerRead = 17;
-  RunFrame(*scene, Validated(0, 30, 0), passes, clock);
+  RunFrame(*scene, ValidatedSettings(0, 30, 0), passes, clock);
   EXPECT_EQ(scene->runners.slots[0].state, 1);
   EXPECT_EQ(scene->sparks.slots[1].lift > 0, true);  // its first step already shed a spark
   EXPECT_EQ(scene->clock.stepCount, 1u);
@@ -118,7 +111,7 @@ TEST(RunFrame, FrameTimeIsAnUnsignedDifferenceAcrossTheWrap) {
   SteppingClock clock;
   clock.now = 0xFFFFFFF0u;
   clock.advancePerRead = 0x20;
-  RunFrame(*scene, Validated(0, 30, 0), passes, clock);
+  RunFrame(*scene, ValidatedSettings(0, 30, 0), passes, clock);
   EXPECT_EQ(scene->clock.frameTimeMs, 0x20u);
 }
 
@@ -126,7 +119,7 @@ TEST(RunFrame, ViewUsesTheAngleBeforeItsAdvance) {
   auto scene = FreshScene();
   RecordingPasses passes;
   SteppingClock clock;
-  RunFrame(*scene, Validated(0, 30, 0), passes, clock);
+  RunFrame(*scene, ValidatedSettings(0, 30, 0), passes, clock);
   Matrix4 expected;
   BuildViewMatrix(expected, {-1000.0f, 20000.0f, 0.0f}, kCameraTarget);
   EXPECT_EQ(scene->viewMatrix.m, expected.m);
@@ -137,7 +130,7 @@ TEST(RunFrame, StepCountGrowsByStepsPerFrame) {
   auto scene = FreshScene();
   RecordingPasses passes;
   SteppingClock clock;
-  const Settings settings = Validated(0, 30, 2);
+  const Settings settings = ValidatedSettings(0, 30, 2);
   for (std::uint32_t frame = 1; frame <= 4; ++frame) {
     RunFrame(*scene, settings, passes, clock);
     EXPECT_EQ(scene->clock.stepCount, 3 * frame);
@@ -154,7 +147,7 @@ struct ReloadCase {
 TEST(RunLaunchSchedule, ReloadCoversTheIntervalButNeverItsTop) {
   for (const ReloadCase& c : {ReloadCase{30, 0, 27, 44}, ReloadCase{30, 2, 9, 14}, ReloadCase{5, 0, 4, 6},
                               ReloadCase{100, 1, 45, 74}}) {
-    const Settings settings = Validated(0, c.startTime, c.frameRate);
+    const Settings settings = ValidatedSettings(0, c.startTime, c.frameRate);
     auto scene = FreshScene();
     for (Runner& runner : scene->runners.slots) runner.state = 1;
     std::uint32_t low = UINT32_MAX;
@@ -173,7 +166,7 @@ TEST(RunLaunchSchedule, ReloadCoversTheIntervalButNeverItsTop) {
 }
 
 TEST(RunLaunchSchedule, EqualBoundsAlwaysGiveTheBoundOverStepsPerFrame) {
-  Settings settings = Validated(0, 30, 1);
+  Settings settings = ValidatedSettings(0, 30, 1);
   settings.LaunchIntervalMin = 21;
   settings.LaunchIntervalMax = 21;
   auto scene = FreshScene();
@@ -190,10 +183,10 @@ TEST(RunLaunchSchedule, FullPoolStillReloadsWithOneDrawAndCountdownCountsDown) {
   for (Runner& runner : scene->runners.slots) runner.state = 1;
   RandomGenerator oneDraw = scene->random;
   NextRandom(oneDraw);
-  RunLaunchSchedule(*scene, Validated(0, 30, 0));
+  RunLaunchSchedule(*scene, ValidatedSettings(0, 30, 0));
   EXPECT_EQ(scene->random.state, oneDraw.state);
   const std::uint32_t countdown = scene->clock.launchCountdown;
-  RunLaunchSchedule(*scene, Validated(0, 30, 0));
+  RunLaunchSchedule(*scene, ValidatedSettings(0, 30, 0));
   EXPECT_EQ(scene->clock.launchCountdown, countdown - 1);
   EXPECT_EQ(scene->random.state, oneDraw.state);
 }
@@ -217,13 +210,13 @@ TEST(TakeFrameIfDue, PacingTable) {
   for (const PacingCase& c : cases) {
     SceneClock clock;
     clock.lastFrameTick = c.last;
-    EXPECT_EQ(TakeFrameIfDue(clock, c.now, Validated(0, 30, c.frameRate)), c.due) << c.last << " " << c.now;
+    EXPECT_EQ(TakeFrameIfDue(clock, c.now, ValidatedSettings(0, 30, c.frameRate)), c.due) << c.last << " " << c.now;
     EXPECT_EQ(clock.lastFrameTick, c.lastAfter) << c.last << " " << c.now;
   }
 }
 
 TEST(HandleFrameTimer, RunsADueFrameOnlyOnAStartedDeviceThenSleeps) {
-  const Settings settings = Validated(0, 30, 0);
+  const Settings settings = ValidatedSettings(0, 30, 0);
   for (bool started : {false, true}) {
     auto scene = FreshScene();
     RecordingPasses passes;
@@ -242,7 +235,7 @@ TEST(HandleFrameTimer, NoFrameBeforeTheIntervalHasPassed) {
   RecordingPasses passes;
   SteppingClock clock;
   clock.now = 120;
-  HandleFrameTimer(*scene, Validated(0, 30, 0), passes, clock, 42, true);
+  HandleFrameTimer(*scene, ValidatedSettings(0, 30, 0), passes, clock, 42, true);
   EXPECT_TRUE(passes.calls.empty());
   EXPECT_TRUE(clock.sleeps.empty());
 }
@@ -252,7 +245,7 @@ TEST(Scene, TwoScenesRunSideBySideIndependently) {
   auto second = FreshScene(7);
   RecordingPasses passes;
   SteppingClock clock;
-  const Settings settings = Validated(0, 5, 0);
+  const Settings settings = ValidatedSettings(0, 5, 0);
   for (int frame = 0; frame < 50; ++frame) RunFrame(*first, settings, passes, clock);
   for (int frame = 0; frame < 50; ++frame) RunFrame(*second, settings, passes, clock);
   EXPECT_EQ(first->random.state, second->random.state);
