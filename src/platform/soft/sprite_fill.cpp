@@ -101,6 +101,36 @@ void AddTexelRow(std::uint32_t* row, const std::uint8_t* texels, const std::int3
 #endif
 }
 
+constexpr int kRowsAtOnce = 4;
+
+// The texel row under each of the four rows from `y`, by the reference pixel's arithmetic.
+void TexelRows(const SpriteSetup& sprite, float w, std::int32_t y, std::int32_t* rows) {
+  const TriangleSetup& triangle = sprite.triangle;
+  const std::int32_t size = sprite.texture->height;
+#if defined(__SSE2__)
+  // Four at a time for a power-of-two height and positions TexelPosition converts directly.
+  if ((size & (size - 1)) == 0) {
+    const __m128 dy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y - triangle.minY), _mm_setr_epi32(0, 1, 2, 3)));
+    // PlaneAt at the first column, in its order: the row's value, then the column's (none) added.
+    const __m128 row = _mm_add_ps(_mm_set1_ps(triangle.t.atOrigin), _mm_mul_ps(_mm_set1_ps(triangle.t.perY), dy));
+    const __m128 t = _mm_mul_ps(_mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(triangle.t.perX), _mm_setzero_ps())),
+                                _mm_set1_ps(w));
+    const __m128 magnitude = _mm_and_ps(t, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(kTexelRange))) == 0xF) {
+      __m128i whole = _mm_cvttps_epi32(t);
+      whole = _mm_add_epi32(whole, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(whole), t)));
+      const __m128i wrap = _mm_set1_epi32((size << kSubpixelBits) - 1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(rows), _mm_srai_epi32(_mm_and_si128(whole, wrap), kSubpixelBits));
+      return;
+    }
+  }
+#endif
+  for (int k = 0; k < kRowsAtOnce; ++k) {
+    const float t = PlaneAt(triangle.t, 0, y + k - triangle.minY) * w;
+    rows[k] = TexelPosition(t, size) >> kSubpixelBits;
+  }
+}
+
 }  // namespace
 
 bool IndexTexture(const PixelSurface& texture, IndexedTexture& indexed) {
@@ -283,20 +313,20 @@ void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint
   const std::int32_t firstY = std::max(top, covered.top);
   const std::int32_t endY = std::min(bottom + 1, covered.bottom);
   if (covered.Empty() || firstY >= endY) return;
-  const TriangleSetup& triangle = sprite.triangle;
   const IndexedTexture& texture = *sprite.texture;
-  const float w = 1.0f / triangle.rhw.atOrigin;
+  const float w = 1.0f / sprite.triangle.rhw.atOrigin;
   const std::int32_t count = covered.right - covered.left;
+  std::int32_t rows[kRowsAtOnce];
   for (std::int32_t y = firstY; y < endY; ++y) {
+    const std::int32_t k = (y - firstY) % kRowsAtOnce;
+    if (k == 0) TexelRows(sprite, w, y, rows);
     // Rows of a small square lie far apart in the frame: ask for the next one early.
     if (y + 1 < endY) {
       const std::uint32_t* next = target.Row(y + 1) + covered.left;
       for (std::int32_t i = 0; i < count; i += 16) __builtin_prefetch(next + i, 1);
       __builtin_prefetch(next + count - 1, 1);
     }
-    const float t = PlaneAt(triangle.t, 0, y - triangle.minY) * w;
-    const std::int32_t row = TexelPosition(t, texture.height) >> kSubpixelBits;
-    const std::uint8_t* texels = texture.indices.data() + static_cast<std::size_t>(row) * texture.width;
+    const std::uint8_t* texels = texture.indices.data() + static_cast<std::size_t>(rows[k]) * texture.width;
     AddTexelRow(target.Row(y) + covered.left, texels, columns, added, count);
   }
 }
