@@ -45,13 +45,22 @@ bool WhollyOffTarget(const ScreenVertex* corners, std::int32_t width, std::int32
 // The first pixel whose centre lies at or right of (below) a snapped coordinate.
 std::int64_t FirstPixelFrom(std::int64_t fixed) { return (fixed + (1 << kSubpixelBits) - 1) >> kSubpixelBits; }
 
-// Twice the signed area as the rasteriser's cull test computes it.
-double SignedArea(const RasterVertex (&v)[3]) {
+// CoveredPixels of the corners snapped.
+PixelRect CoveredBySnapped(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                           std::int32_t width, std::int32_t height) {
+  auto first = [](std::int64_t fixed, std::int32_t size) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(FirstPixelFrom(fixed), 0, size));
+  };
+  return {first(left, width), first(top, height), first(right, width), first(bottom, height)};
+}
+
+// Twice the signed area of a triangle as the rasteriser's cull test computes it.
+double SignedArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+  const ScreenVertex* v[3] = {&a, &b, &c};
   double twice = 0.0;
   for (int i = 0; i < 3; ++i) {
-    const RasterVertex& p = v[i];
-    const RasterVertex& q = v[(i + 1) % 3];
-    twice += p.x * q.y - q.x * p.y;
+    const double px = v[i]->x, py = v[i]->y, qx = v[(i + 1) % 3]->x, qy = v[(i + 1) % 3]->y;
+    twice += px * qy - qx * py;
   }
   return twice;
 }
@@ -105,15 +114,15 @@ constexpr int kRowsAtOnce = 4;
 
 // The texel row under each of the four rows from `y`, by the reference pixel's arithmetic.
 void TexelRows(const SpriteSetup& sprite, float w, std::int32_t y, std::int32_t* rows) {
-  const TriangleSetup& triangle = sprite.triangle;
+  const FloatPlane& plane = sprite.t;
   const std::int32_t size = sprite.texture->height;
 #if defined(__SSE2__)
   // Four at a time for a power-of-two height and positions TexelPosition converts directly.
   if ((size & (size - 1)) == 0) {
-    const __m128 dy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y - triangle.minY), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m128 dy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y - sprite.minY), _mm_setr_epi32(0, 1, 2, 3)));
     // PlaneAt at the first column, in its order: the row's value, then the column's (none) added.
-    const __m128 row = _mm_add_ps(_mm_set1_ps(triangle.t.atOrigin), _mm_mul_ps(_mm_set1_ps(triangle.t.perY), dy));
-    const __m128 t = _mm_mul_ps(_mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(triangle.t.perX), _mm_setzero_ps())),
+    const __m128 row = _mm_add_ps(_mm_set1_ps(plane.atOrigin), _mm_mul_ps(_mm_set1_ps(plane.perY), dy));
+    const __m128 t = _mm_mul_ps(_mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(plane.perX), _mm_setzero_ps())),
                                 _mm_set1_ps(w));
     const __m128 magnitude = _mm_and_ps(t, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
     if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(kTexelRange))) == 0xF) {
@@ -126,7 +135,7 @@ void TexelRows(const SpriteSetup& sprite, float w, std::int32_t y, std::int32_t*
   }
 #endif
   for (int k = 0; k < kRowsAtOnce; ++k) {
-    const float t = PlaneAt(triangle.t, 0, y + k - triangle.minY) * w;
+    const float t = PlaneAt(plane, 0, y + k - sprite.minY) * w;
     rows[k] = TexelPosition(t, size) >> kSubpixelBits;
   }
 }
@@ -168,11 +177,7 @@ const IndexedTexture* IndexedTextureCache::For(const PixelSurface& texture) {
 
 PixelRect CoveredPixels(const ScreenVertex& topLeft, const ScreenVertex& bottomRight, std::int32_t width,
                         std::int32_t height) {
-  auto first = [](float coordinate, std::int32_t size) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(FirstPixelFrom(Snap(coordinate)), 0, size));
-  };
-  return {first(topLeft.x, width), first(topLeft.y, height), first(bottomRight.x, width),
-          first(bottomRight.y, height)};
+  return CoveredBySnapped(Snap(topLeft.x), Snap(topLeft.y), Snap(bottomRight.x), Snap(bottomRight.y), width, height);
 }
 
 bool SpriteStateSupported(const RasterState& state) {
@@ -210,30 +215,34 @@ bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* co
   }
   // Mirrored both ways a quad still runs clockwise; such quads, and empty ones, stay with the rasteriser.
   if (right <= left || bottom <= top) return false;
-  const PixelRect covered = CoveredPixels(topLeft, bottomRight, width, height);
+  const PixelRect covered = CoveredBySnapped(left, top, right, bottom, width, height);
   if (covered.Empty()) return true;
 
   // Unclipped, so the rasteriser sets its halves up directly once its cull
   // test, on the unsnapped corners, lets them through.
-  const RasterVertex tl = FromScreen(topLeft), tr = FromScreen(topRight), bl = FromScreen(bottomLeft),
-                     br = FromScreen(bottomRight);
-  const RasterVertex first[3] = {tl, tr, bl};
-  const RasterVertex second[3] = {bl, tr, br};
-  if (SignedArea(first) <= 0.0 || SignedArea(second) <= 0.0) return false;
-  if (!SetUpTriangle(first, state, width, height, sprite.triangle) || !SpritePlanes(sprite.triangle) ||
-      sprite.triangle.bilinear) {
+  if (SignedArea(topLeft, topRight, bottomLeft) <= 0.0 || SignedArea(bottomLeft, topRight, bottomRight) <= 0.0) {
+    return false;
+  }
+  const RasterVertex half[3] = {FromScreen(topLeft), FromScreen(topRight), FromScreen(bottomLeft)};
+  TriangleSetup triangle;
+  if (!SetUpTriangle(half, state, width, height, triangle) || !SpritePlanes(triangle) || triangle.bilinear) {
     return false;
   }
   sprite.covered = covered;
+  sprite.minX = triangle.minX;
+  sprite.minY = triangle.minY;
+  sprite.w = 1.0f / triangle.rhw.atOrigin;
+  sprite.s = triangle.s;
+  sprite.t = triangle.t;
+  for (int c = 0; c < 3; ++c) sprite.levels[c] = ColourLevel(triangle.colour[c].atOrigin);
+  sprite.alpha = Opacity(state, 255, ColourLevel(triangle.colour[3].atOrigin));
   return true;
 }
 
 void SpriteAdditions(const SpriteSetup& sprite, std::uint32_t* added) {
-  const TriangleSetup& triangle = sprite.triangle;
   const IndexedTexture& texture = *sprite.texture;
-  const std::uint32_t alpha = Opacity(triangle.state, 255, ColourLevel(triangle.colour[3].atOrigin));
-  std::uint32_t levels[3];
-  for (int c = 0; c < 3; ++c) levels[c] = ColourLevel(triangle.colour[c].atOrigin);
+  const std::uint32_t alpha = sprite.alpha;
+  const std::uint32_t* levels = sprite.levels;
   const auto count = static_cast<std::size_t>(texture.colours);
   std::size_t i = 0;
 #if defined(__SSE2__)
@@ -272,12 +281,11 @@ void SpriteAdditions(const SpriteSetup& sprite, std::uint32_t* added) {
 }
 
 void SpriteColumns(const SpriteSetup& sprite, std::int32_t* columns) {
-  const TriangleSetup& triangle = sprite.triangle;
   const std::int32_t size = sprite.texture->width;
-  const float w = 1.0f / triangle.rhw.atOrigin;
-  const float atRow = PlaneRow(triangle.s, 0);
+  const float w = sprite.w;
+  const float atRow = PlaneRow(sprite.s, 0);
   auto column = [&](std::int32_t x) {
-    const float s = (atRow + triangle.s.perX * static_cast<float>(x - triangle.minX)) * w;
+    const float s = (atRow + sprite.s.perX * static_cast<float>(x - sprite.minX)) * w;
     return TexelPosition(s, size) >> kSubpixelBits;
   };
   std::int32_t x = sprite.covered.left;
@@ -285,13 +293,13 @@ void SpriteColumns(const SpriteSetup& sprite, std::int32_t* columns) {
   // TexelPosition four at a time, for a power-of-two width and positions it converts
   // directly; any other group of four goes through it one by one.
   if ((size & (size - 1)) == 0) {
-    const __m128 start = _mm_set1_ps(atRow), slope = _mm_set1_ps(triangle.s.perX), scale = _mm_set1_ps(w);
+    const __m128 start = _mm_set1_ps(atRow), slope = _mm_set1_ps(sprite.s.perX), scale = _mm_set1_ps(w);
     const __m128 range = _mm_set1_ps(kTexelRange);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128i wrap = _mm_set1_epi32((size << kSubpixelBits) - 1);
     const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
     for (; x + 4 <= sprite.covered.right; x += 4) {
-      const __m128i dx = _mm_add_epi32(_mm_set1_epi32(x - triangle.minX), steps);
+      const __m128i dx = _mm_add_epi32(_mm_set1_epi32(x - sprite.minX), steps);
       const __m128 s = _mm_mul_ps(_mm_add_ps(start, _mm_mul_ps(slope, _mm_cvtepi32_ps(dx))), scale);
       if (_mm_movemask_ps(_mm_cmplt_ps(_mm_and_ps(s, magnitude), range)) != 0xF) {
         for (int k = 0; k < 4; ++k) *columns++ = column(x + k);
@@ -314,7 +322,7 @@ void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint
   const std::int32_t endY = std::min(bottom + 1, covered.bottom);
   if (covered.Empty() || firstY >= endY) return;
   const IndexedTexture& texture = *sprite.texture;
-  const float w = 1.0f / sprite.triangle.rhw.atOrigin;
+  const float w = sprite.w;
   const std::int32_t count = covered.right - covered.left;
   std::int32_t rows[kRowsAtOnce];
   for (std::int32_t y = firstY; y < endY; ++y) {

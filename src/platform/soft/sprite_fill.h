@@ -57,13 +57,17 @@ struct PixelRect {
 PixelRect CoveredPixels(const ScreenVertex& topLeft, const ScreenVertex& bottomRight, std::int32_t width,
                         std::int32_t height);
 
-// A sprite quad ready to draw: the pixels it covers and one of its two
-// triangles, whose planes the other shares exactly (so it does not matter
-// which of them covers a pixel).
+// A sprite quad ready to draw: the pixels it covers and what the pixel needs
+// of the planes of one of its two triangles, which the other shares exactly
+// (so it does not matter which of them covers a pixel).
 struct SpriteSetup {
   PixelRect covered;
-  TriangleSetup triangle;
   const IndexedTexture* texture;
+  std::int32_t minX, minY;  // where the planes start
+  float w;                  // 1 / rhw, one for every pixel
+  FloatPlane s, t;
+  std::uint32_t levels[3];  // the vertex colour's red, green and blue
+  std::uint32_t alpha;      // the opacity of an opaque texel
 };
 
 // For the quad whose corners are top-left, top-right, bottom-left and
