@@ -2,6 +2,7 @@
 // takes must come out byte for byte as DrawTriangle draws its two triangles.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -118,6 +119,54 @@ TEST(SpriteFill, RandomSpritesMatchTheRasteriser) {
   EXPECT_EQ(ExpectSameAsReference(sprites, glow, random), 400);
   const PixelSurface coloured = PaletteTexture(random);
   EXPECT_EQ(ExpectSameAsReference(sprites, coloured, random), 400);
+}
+
+// A sprite's set-up holds what SetUpTriangle makes of its first half, bit for
+// bit, and refuses the quads whose halves the rasteriser would filter bilinearly.
+TEST(SpriteFill, SetUpIsTheRasterisersFirstHalf) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> position(-40.0f, 200.0f);
+  std::uniform_real_distribution<float> size(0.01f, 60.0f);
+  std::uniform_real_distribution<float> rhw(1e-5f, 1.0f);
+  std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFFFF);
+  const PixelSurface glow = GlowTexture();
+  const PixelSurface coloured = PaletteTexture(random);
+  auto bits = [](const FloatPlane& p) {
+    return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(p.atOrigin), std::bit_cast<std::uint32_t>(p.perX),
+                                        std::bit_cast<std::uint32_t>(p.perY)};
+  };
+  int compared = 0;
+  for (const PixelSurface* texture : {&glow, &coloured}) {
+    IndexedTexture indexed;
+    ASSERT_TRUE(IndexTexture(*texture, indexed));
+    for (const std::uint32_t magFilter : {kPoint, kLinear}) {
+      RasterState state = AdditiveState(*texture);
+      state.magFilter = magFilter;
+      for (int i = 0; i < 500; ++i) {
+        const Sprite sprite{position(random), position(random), size(random), rhw(random), colour(random)};
+        const auto corners = Corners(sprite);
+        SpriteSetup setup;
+        const bool taken = SetUpSprite(160, 120, corners.data(), indexed, state, setup);
+        const RasterVertex half[3] = {FromScreen(corners[0]), FromScreen(corners[1]), FromScreen(corners[2])};
+        TriangleSetup triangle;
+        if (!SetUpTriangle(half, state, 160, 120, triangle)) {
+          EXPECT_TRUE(!taken || setup.covered.Empty()) << "sprite " << i;
+          continue;
+        }
+        EXPECT_EQ(taken, !triangle.bilinear) << "sprite " << i;
+        if (!taken) continue;
+        ++compared;
+        EXPECT_EQ(setup.minX, triangle.minX) << "sprite " << i;
+        EXPECT_EQ(setup.minY, triangle.minY) << "sprite " << i;
+        EXPECT_EQ(bits(setup.s), bits(triangle.s)) << "sprite " << i;
+        EXPECT_EQ(bits(setup.t), bits(triangle.t)) << "sprite " << i;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(setup.w), std::bit_cast<std::uint32_t>(1.0f / triangle.rhw.atOrigin));
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(setup.levels[c], ColourLevel(triangle.colour[c].atOrigin)) << c;
+        EXPECT_EQ(setup.alpha, Opacity(state, 255, ColourLevel(triangle.colour[3].atOrigin)));
+      }
+    }
+  }
+  EXPECT_GT(compared, 500);
 }
 
 // Corners on pixel centres and sizes that divide the texture: texel

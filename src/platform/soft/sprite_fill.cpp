@@ -1,7 +1,5 @@
 #include "platform/soft/sprite_fill.h"
 
-#include "platform/soft/rasteriser.h"
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -63,18 +61,6 @@ double SignedArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVert
     twice += px * qy - qx * py;
   }
   return twice;
-}
-
-// A half of a quad whose column follows x only, whose row follows y only,
-// with one rhw and one colour. Its other half has the same planes: they take
-// their start from the top-right corner they share, and their slopes are the
-// same numbers (see PlaneThrough).
-bool SpritePlanes(const TriangleSetup& t) {
-  if (t.rhw.perX != 0.0f || t.rhw.perY != 0.0f || t.s.perY != 0.0f || t.t.perX != 0.0f) return false;
-  for (const FixedPlane& colour : t.colour) {
-    if (colour.perX != 0 || colour.perY != 0) return false;
-  }
-  return true;
 }
 
 #if !defined(__SSE2__)
@@ -197,7 +183,7 @@ bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* co
   const ScreenVertex& bottomRight = corners[3];
   sprite.covered = {0, 0, 0, 0};
   sprite.texture = &texture;
-  if (texture.colours == 0 || width <= 0 || height <= 0) return false;
+  if (texture.colours == 0 || state.texture == nullptr || width <= 0 || height <= 0) return false;
   if (WhollyOffTarget(corners, width, height)) return true;
   for (int i = 0; i < 4; ++i) {
     if (!DrawnUnclipped(corners[i], width, height)) return false;
@@ -223,19 +209,44 @@ bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* co
   if (SignedArea(topLeft, topRight, bottomLeft) <= 0.0 || SignedArea(bottomLeft, topRight, bottomRight) <= 0.0) {
     return false;
   }
-  const RasterVertex half[3] = {FromScreen(topLeft), FromScreen(topRight), FromScreen(bottomLeft)};
-  TriangleSetup triangle;
-  if (!SetUpTriangle(half, state, width, height, triangle) || !SpritePlanes(triangle) || triangle.bilinear) {
+  // What SetUpTriangle makes of the top-left, top-right, bottom-left half, step
+  // for step where a value is not plainly carried through: its corners snap to
+  // (left, top), (right, top), (left, bottom).
+  const auto firstPixel = [](std::int64_t fixed) { return static_cast<std::int32_t>(FirstPixelFrom(fixed)); };
+  const auto lastPixel = [](std::int64_t fixed) { return static_cast<std::int32_t>(fixed >> kSubpixelBits); };
+  sprite.minX = std::max(0, firstPixel(left));
+  sprite.minY = std::max(0, firstPixel(top));
+  if (sprite.minX > std::min(width - 1, lastPixel(right)) || sprite.minY > std::min(height - 1, lastPixel(bottom))) {
     return false;
   }
+  const std::int64_t area = (right - left) * (bottom - top);
+  const PixelSurface& image = *state.texture;
+  // The texture coordinates span the texture once; the filter follows from that.
+  const double texels = static_cast<double>(image.width) * image.height;
+  const double pixels = static_cast<double>(area) / (kSubpixel * kSubpixel);
+  if ((texels <= pixels ? state.magFilter : state.minFilter) == d3d::kMagLinear) return false;
+  // PlaneThrough from the top-right corner (the rightmost, the upper of two).
+  const double scale = kSubpixel / static_cast<double>(area);
+  const double x1 = static_cast<double>(right - left), y1 = 0.0, x2 = 0.0, y2 = static_cast<double>(bottom - top);
+  const double fromX = sprite.minX - static_cast<double>(right) / kSubpixel;
+  const double fromY = sprite.minY - static_cast<double>(top) / kSubpixel;
+  auto plane = [&](const double (&q)[3]) {
+    const double perX = ((q[1] - q[0]) * y2 - (q[2] - q[0]) * y1) * scale;
+    const double perY = ((q[2] - q[0]) * x1 - (q[1] - q[0]) * x2) * scale;
+    const double atOrigin = q[1] + perX * fromX + perY * fromY;
+    return FloatPlane{static_cast<float>(atOrigin), static_cast<float>(perX), static_cast<float>(perY)};
+  };
+  const double rhw = topLeft.rhw;
+  const double u[3] = {topLeft.u, topRight.u, bottomLeft.u}, v[3] = {topLeft.v, topRight.v, bottomLeft.v};
+  const double sScale = image.width * kSubpixel, tScale = image.height * kSubpixel;
+  sprite.s = plane({u[0] * rhw * sScale, u[1] * rhw * sScale, u[2] * rhw * sScale});
+  sprite.t = plane({v[0] * rhw * tScale, v[1] * rhw * tScale, v[2] * rhw * tScale});
+  // Planes of one value at all three corners come out as that value, with
+  // no slope: rhw as it is, each colour channel its level.
+  sprite.w = 1.0f / topLeft.rhw;
+  for (int c = 0; c < 3; ++c) sprite.levels[c] = topLeft.diffuse >> (16 - 8 * c) & 0xFF;
+  sprite.alpha = Opacity(state, 255, topLeft.diffuse >> 24);
   sprite.covered = covered;
-  sprite.minX = triangle.minX;
-  sprite.minY = triangle.minY;
-  sprite.w = 1.0f / triangle.rhw.atOrigin;
-  sprite.s = triangle.s;
-  sprite.t = triangle.t;
-  for (int c = 0; c < 3; ++c) sprite.levels[c] = ColourLevel(triangle.colour[c].atOrigin);
-  sprite.alpha = Opacity(state, 255, ColourLevel(triangle.colour[3].atOrigin));
   return true;
 }
 
