@@ -54,6 +54,7 @@ TEST(TriangleFill, BothBuildsMatchTheReferenceLoopInEveryState) {
   const Case cases[] = {
       {"bilinear, alpha blended (the floor)", Blended(&grey, d3d::kMagLinear, d3d::kBlendInvSrcAlpha), 3.0f},
       {"bilinear, additive", Blended(&coloured, d3d::kMagLinear, d3d::kBlendOne), 3.0f},
+      {"bilinear grey, additive", Blended(&grey, d3d::kMagLinear, d3d::kBlendOne), 3.0f},
       {"point, alpha blended (the logo)", Blended(&coloured, d3d::kMagPoint, d3d::kBlendInvSrcAlpha), 3.0f},
       {"arguments swapped", swappedArguments, 3.0f},
       {"far-wrapped coordinates", Blended(&grey, d3d::kMagLinear, d3d::kBlendInvSrcAlpha), 3e5f},
@@ -64,7 +65,7 @@ TEST(TriangleFill, BothBuildsMatchTheReferenceLoopInEveryState) {
   std::uniform_real_distribution<float> coordinate(-20.0f, 220.0f);
   std::uniform_real_distribution<float> rhw(1e-5f, 1e-2f);
   std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFFFF);
-  std::uniform_int_distribution<std::uint32_t> pixel(0, 0x00FFFFFF);
+  std::uniform_int_distribution<std::uint32_t> pixel(0, 0xFFFFFFFF);  // the unused top byte too: written as 0
   std::uniform_int_distribution<std::int32_t> row(0, 199);
   for (const Case& c : cases) {
     std::uniform_real_distribution<float> texel(-c.texelRange, c.texelRange);
