@@ -5,6 +5,8 @@
 // four-lane build.
 #include <immintrin.h>
 
+#include <initializer_list>
+
 #include "platform/soft/triangle_fill_lanes.inc"
 
 namespace {
@@ -22,9 +24,40 @@ class GreyLanes {
         greys_(quads.texels.data()),
         widthShift_(_mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(t.state.texture->width)))),
         maskX_(_mm256_set1_epi32(t.state.texture->width - 1)),
-        maskY_(_mm256_set1_epi32(t.state.texture->height - 1)) {}
+        maskY_(_mm256_set1_epi32(t.state.texture->height - 1)) {
+    // GCC builds a constant vector from an integer register at every use
+    // in the loop; opaque values are built once and read from memory.
+    for (__m256i* v : {&k_.magnitude, &k_.range, &k_.centre, &k_.acrossSigns, &k_.flip, &k_.evenBytes, &k_.downSigns,
+                       &k_.ones, &k_.downBias, &k_.limit, &k_.half, &k_.times257, &k_.opaque, &k_.colourBytes}) {
+      __asm__("" : "+x"(*v));
+    }
+  }
 
   void FillRow(std::uint32_t* row, std::int32_t y, std::int32_t first, std::int32_t last) const {
+    Row r = Start(y, first);
+    std::int32_t x = first;
+    for (; last - x >= 7; x += 8) {
+      auto* at = reinterpret_cast<__m256i*>(row + x);
+      _mm256_storeu_si256(at, Eight(r, x, y, _mm256_loadu_si256(at), 8));
+      Step(r);
+    }
+    if (x <= last) {
+      // The row's last pixels: lanes beyond it read and write nothing.
+      const int count = last - x + 1;
+      const __m256i active = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      auto* at = reinterpret_cast<int*>(row + x);
+      _mm256_maskstore_epi32(at, active, Eight(r, x, y, _mm256_maskload_epi32(at, active), count));
+    }
+  }
+
+ private:
+  struct Row {
+    __m256 rhw, s, t, rhwPerX, sPerX, tPerX, dx;
+    __m256i colours[4], steps[4];
+  };
+
+  // The planes of row y from pixel x on.
+  Row Start(std::int32_t y, std::int32_t x) const {
     const std::int32_t dy = y - t_.minY;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     Row r;
@@ -38,44 +71,22 @@ class GreyLanes {
     // so do the lanes' distances from minX in floats.
     for (int c = 0; c < 4; ++c) {
       const FixedPlane& plane = t_.colour[c];
-      const std::uint32_t start = PlaneRow(plane, dy) + plane.perX * static_cast<std::uint32_t>(first - t_.minX);
+      const std::uint32_t start = PlaneRow(plane, dy) + plane.perX * static_cast<std::uint32_t>(x - t_.minX);
       r.colours[c] = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(start)),
                                       _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(plane.perX)), lanes));
       r.steps[c] = _mm256_set1_epi32(static_cast<std::int32_t>(plane.perX * 8u));
     }
-    r.dx = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(first - t_.minX), lanes));
-    std::int32_t x = first;
-    for (; last - x >= 7; x += 8) {
-      auto* at = reinterpret_cast<__m256i*>(row + x);
-      _mm256_storeu_si256(at, Eight(r, x, y, _mm256_loadu_si256(at), row + x, 8));
-      Step(r);
-    }
-    if (x <= last) {
-      // The row's last pixels: lanes beyond it read and write nothing.
-      const int count = last - x + 1;
-      alignas(32) std::uint32_t pixels[8] = {};
-      std::memcpy(pixels, row + x, sizeof pixels[0] * static_cast<std::size_t>(count));
-      auto* at = reinterpret_cast<__m256i*>(pixels);
-      _mm256_store_si256(at, Eight(r, x, y, _mm256_load_si256(at), row + x, count));
-      std::memcpy(row + x, pixels, sizeof pixels[0] * static_cast<std::size_t>(count));
-    }
+    r.dx = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x - t_.minX), lanes));
+    return r;
   }
-
- private:
-  struct Row {
-    __m256 rhw, s, t, rhwPerX, sPerX, tPerX, dx;
-    __m256i colours[4], steps[4];
-  };
 
   static void Step(Row& r) {
     r.dx = _mm256_add_ps(r.dx, _mm256_set1_ps(8.0f));
     for (int c = 0; c < 4; ++c) r.colours[c] = _mm256_add_epi32(r.colours[c], r.steps[c]);
   }
 
-  // Pixels x to x + count - 1 of row y shaded over `destination`, their
-  // current values at `current`.
-  __m256i Eight(const Row& r, std::int32_t x, std::int32_t y, __m256i destination, const std::uint32_t* current,
-                int count) const {
+  // Pixels x to x + count - 1 of row y shaded over `destination`.
+  __m256i Eight(const Row& r, std::int32_t x, std::int32_t y, __m256i destination, int count) const {
     const __m256 w = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(r.rhw, _mm256_mul_ps(r.rhwPerX, r.dx)));
     __m256 s = _mm256_mul_ps(_mm256_add_ps(r.s, _mm256_mul_ps(r.sPerX, r.dx)), w);
     __m256 t = _mm256_mul_ps(_mm256_add_ps(r.t, _mm256_mul_ps(r.tPerX, r.dx)), w);
@@ -85,31 +96,24 @@ class GreyLanes {
       s = _mm256_and_ps(s, active);
       t = _mm256_and_ps(t, active);
     }
-    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-    const __m256 range = _mm256_set1_ps(kTexelRange);
+    const __m256 magnitude = _mm256_castsi256_ps(k_.magnitude);
+    const __m256 range = _mm256_castsi256_ps(k_.range);
     const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(s, magnitude), range, _CMP_LT_OQ),
                                          _mm256_cmp_ps(_mm256_and_ps(t, magnitude), range, _CMP_LT_OQ));
     if (__builtin_expect(_mm256_movemask_ps(inRange) == 0xFF, 1)) return Shade(s, t, r.colours, destination);
     // A lane too far out to convert directly: every lane through the reference pixel.
     alignas(32) std::uint32_t pixels[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(pixels), destination);
-    for (int lane = 0; lane < count; ++lane) pixels[lane] = ShadePixel(t_, x + lane, y, current[lane]);
+    for (int lane = 0; lane < count; ++lane) pixels[lane] = ShadePixel(t_, x + lane, y, pixels[lane]);
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels));
   }
 
-  static __m256i Bytes(std::int8_t b0, std::int8_t b1, std::int8_t b2, std::int8_t b3) {
-    return _mm256_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint8_t>(b0) | static_cast<std::uint8_t>(b1) << 8 |
-                                                       static_cast<std::uint8_t>(b2) << 16 |
-                                                       static_cast<std::uint32_t>(static_cast<std::uint8_t>(b3)) << 24));
-  }
   // x / 255 rounded, for x up to 255 · 255 in 16-bit lanes.
-  static __m256i Divide255(__m256i x) {
-    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
-  }
+  __m256i Divide255(__m256i x) const { return _mm256_mulhi_epu16(_mm256_add_epi16(x, k_.half), k_.times257); }
 
   // The four greys under each lane's texel position, one word each.
   __m256i Quads(__m256i texel) const {
-    alignas(32) std::int32_t at[8];
+    alignas(32) std::uint32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), texel);
     const std::uint32_t* g = greys_;
     __m128i low = _mm_cvtsi32_si128(static_cast<std::int32_t>(g[at[0]]));
@@ -125,8 +129,8 @@ class GreyLanes {
 
   __m256i Shade(__m256 s, __m256 t, const __m256i (&colours)[4], __m256i destination) const {
     // Texel centres lie half a texel in.
-    const __m256i qs = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(s)), _mm256_set1_epi32(128));
-    const __m256i qt = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(t)), _mm256_set1_epi32(128));
+    const __m256i qs = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(s)), k_.centre);
+    const __m256i qt = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(t)), k_.centre);
     const __m256i x0 = _mm256_and_si256(_mm256_srai_epi32(qs, kSubpixelBits), maskX_);
     const __m256i y0 = _mm256_sll_epi32(_mm256_and_si256(_mm256_srai_epi32(qt, kSubpixelBits), maskY_), widthShift_);
     // Bytes: upper left, upper right, lower left, lower right.
@@ -137,28 +141,27 @@ class GreyLanes {
     // with its top bit flipped.
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,  //
                                             0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
-    const __m256i acrossWeights = _mm256_xor_si256(_mm256_shuffle_epi8(qs, spread), Bytes(-1, 0, -1, 0));
+    const __m256i acrossWeights = _mm256_xor_si256(_mm256_shuffle_epi8(qs, spread), k_.acrossSigns);
     const __m256i across = _mm256_add_epi16(
-        _mm256_maddubs_epi16(acrossWeights, _mm256_xor_si256(four, _mm256_set1_epi8(-128))),
-        _mm256_and_si256(four, _mm256_set1_epi32(0x00FF00FF)));
+        _mm256_maddubs_epi16(acrossWeights, _mm256_xor_si256(four, k_.flip)),
+        _mm256_and_si256(four, k_.evenBytes));
     // Down: the upper and lower results (biased) side by side, the upper
     // once more with weight 1, which the pair sum adds back.
     const __m256i pairs = _mm256_setr_epi8(1, 3, 1, -1, 5, 7, 5, -1, 9, 11, 9, -1, 13, 15, 13, -1,  //
                                            1, 3, 1, -1, 5, 7, 5, -1, 9, 11, 9, -1, 13, 15, 13, -1);
     const __m256i spreadTwo = _mm256_setr_epi8(0, 0, -1, -1, 4, 4, -1, -1, 8, 8, -1, -1, 12, 12, -1, -1,  //
                                                0, 0, -1, -1, 4, 4, -1, -1, 8, 8, -1, -1, 12, 12, -1, -1);
-    const __m256i downWeights = _mm256_xor_si256(_mm256_shuffle_epi8(qt, spreadTwo), Bytes(-1, 0, 1, 0));
+    const __m256i downWeights = _mm256_xor_si256(_mm256_shuffle_epi8(qt, spreadTwo), k_.downSigns);
     // 256·grey + 128 − ... : the grey is the second byte.
     const __m256i down = _mm256_add_epi32(
-        _mm256_madd_epi16(_mm256_maddubs_epi16(downWeights, _mm256_shuffle_epi8(across, pairs)), _mm256_set1_epi16(1)),
-        _mm256_set1_epi32(32768 + 128));
+        _mm256_madd_epi16(_mm256_maddubs_epi16(downWeights, _mm256_shuffle_epi8(across, pairs)), k_.ones),
+        k_.downBias);
 
     // Levels: (clamp(v, 0, 255 << 16) + 2^15) >> 16 = (clamp(v >> 15, 0, 510) + 1) >> 1, two channels a vector.
-    const __m256i limit = _mm256_set1_epi16(510);
     const __m256i zero = _mm256_setzero_si256();
     auto levels = [&](__m256i a, __m256i b) {
       const __m256i packed = _mm256_packus_epi32(_mm256_srai_epi32(a, 15), _mm256_srai_epi32(b, 15));
-      return _mm256_avg_epu16(_mm256_min_epu16(packed, limit), zero);
+      return _mm256_avg_epu16(_mm256_min_epu16(packed, k_.limit), zero);
     };
     const __m256i blueRed = levels(colours[2], colours[0]);
     const __m256i greenAlpha = levels(colours[1], colours[3]);
@@ -175,7 +178,6 @@ class GreyLanes {
     // Each pixel's alpha for its three channels, none for the unused byte.
     const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1,  //
                                             6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
-    const __m256i opaque = _mm256_setr_epi16(255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0);
     __m256i blended[2];
     for (int half = 0; half < 2; ++half) {
       const __m256i source = Divide255(_mm256_mullo_epi16(greys[half], vertex[half]));
@@ -186,17 +188,31 @@ class GreyLanes {
       } else {
         const __m256i d = half == 0 ? _mm256_unpacklo_epi8(destination, zero) : _mm256_unpackhi_epi8(destination, zero);
         // At most 255 · 255: nothing to limit.
-        blended[half] = Divide255(_mm256_add_epi16(covered, _mm256_mullo_epi16(d, _mm256_xor_si256(alpha, opaque))));
+        blended[half] = Divide255(_mm256_add_epi16(covered, _mm256_mullo_epi16(d, _mm256_xor_si256(alpha, k_.opaque))));
       }
     }
     const __m256i result = _mm256_packus_epi16(blended[0], blended[1]);
     if constexpr (kAdditive) {
-      return _mm256_and_si256(_mm256_adds_epu8(destination, result), _mm256_set1_epi32(0x00FFFFFF));
+      return _mm256_and_si256(_mm256_adds_epu8(destination, result), k_.colourBytes);
     }
     return result;
   }
 
+  static constexpr std::int32_t Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
+    return static_cast<std::int32_t>(b0 | b1 << 8 | b2 << 16 | static_cast<std::uint32_t>(b3) << 24);
+  }
+  // The constant vectors of Shade.
+  struct Splats {
+    __m256i magnitude, range, centre, acrossSigns, flip, evenBytes, downSigns, ones, downBias, limit, half, times257,
+        opaque, colourBytes;
+  };
+
   const TriangleSetup& t_;
+  Splats k_ = {_mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(_mm256_set1_ps(kTexelRange)), _mm256_set1_epi32(128),
+                _mm256_set1_epi32(Bytes(255, 0, 255, 0)), _mm256_set1_epi8(-128), _mm256_set1_epi32(0x00FF00FF),
+                _mm256_set1_epi32(Bytes(255, 0, 1, 0)), _mm256_set1_epi16(1), _mm256_set1_epi32(32768 + 128),
+                _mm256_set1_epi16(510), _mm256_set1_epi16(128), _mm256_set1_epi16(257),
+                _mm256_set1_epi64x(0x000000FF00FF00FF), _mm256_set1_epi32(0x00FFFFFF)};
   const std::uint32_t* greys_;
   __m128i widthShift_;
   __m256i maskX_, maskY_;
