@@ -35,18 +35,25 @@ class GreyLanes {
 
   void FillRow(std::uint32_t* row, std::int32_t y, std::int32_t first, std::int32_t last) const {
     Row r = Start(y, first);
+    // Each eight's texels are fetched before the eight before them are
+    // blended, so that their loads wait beside that work; the last fetch
+    // may be past the row's end, and is left.
+    Texels texels = Fetch(r);
     std::int32_t x = first;
     for (; last - x >= 7; x += 8) {
-      auto* at = reinterpret_cast<__m256i*>(row + x);
-      _mm256_storeu_si256(at, Eight(r, x, y, _mm256_loadu_si256(at), 8));
+      const __m256i colours[4] = {r.colours[0], r.colours[1], r.colours[2], r.colours[3]};
       Step(r);
+      const Texels upcoming = Fetch(r);
+      auto* at = reinterpret_cast<__m256i*>(row + x);
+      _mm256_storeu_si256(at, Finish(texels, colours, x, y, _mm256_loadu_si256(at), 8));
+      texels = upcoming;
     }
     if (x <= last) {
       // The row's last pixels: lanes beyond it read and write nothing.
       const int count = last - x + 1;
       const __m256i active = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
       auto* at = reinterpret_cast<int*>(row + x);
-      _mm256_maskstore_epi32(at, active, Eight(r, x, y, _mm256_maskload_epi32(at, active), count));
+      _mm256_maskstore_epi32(at, active, Finish(texels, r.colours, x, y, _mm256_maskload_epi32(at, active), count));
     }
   }
 
@@ -85,22 +92,39 @@ class GreyLanes {
     for (int c = 0; c < 4; ++c) r.colours[c] = _mm256_add_epi32(r.colours[c], r.steps[c]);
   }
 
-  // Pixels x to x + count - 1 of row y shaded over `destination`.
-  __m256i Eight(const Row& r, std::int32_t x, std::int32_t y, __m256i destination, int count) const {
+  // The texels under the row's next eight pixels.
+  struct Texels {
+    __m256i qs, qt;  // positions, half a texel back: texel centres lie half a texel in
+    __m256i four;    // greys: upper left, upper right, lower left, lower right
+    bool inRange;    // else not fetched
+  };
+  Texels Fetch(const Row& r) const {
     const __m256 w = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(r.rhw, _mm256_mul_ps(r.rhwPerX, r.dx)));
-    __m256 s = _mm256_mul_ps(_mm256_add_ps(r.s, _mm256_mul_ps(r.sPerX, r.dx)), w);
-    __m256 t = _mm256_mul_ps(_mm256_add_ps(r.t, _mm256_mul_ps(r.tPerX, r.dx)), w);
-    if (count < 8) {
-      const __m256 active = _mm256_castsi256_ps(
-          _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-      s = _mm256_and_ps(s, active);
-      t = _mm256_and_ps(t, active);
-    }
+    const __m256 s = _mm256_mul_ps(_mm256_add_ps(r.s, _mm256_mul_ps(r.sPerX, r.dx)), w);
+    const __m256 t = _mm256_mul_ps(_mm256_add_ps(r.t, _mm256_mul_ps(r.tPerX, r.dx)), w);
     const __m256 magnitude = _mm256_castsi256_ps(k_.magnitude);
     const __m256 range = _mm256_castsi256_ps(k_.range);
     const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(s, magnitude), range, _CMP_LT_OQ),
                                          _mm256_cmp_ps(_mm256_and_ps(t, magnitude), range, _CMP_LT_OQ));
-    if (__builtin_expect(_mm256_movemask_ps(inRange) == 0xFF, 1)) return Shade(s, t, r.colours, destination);
+    Texels texels;
+    texels.inRange = _mm256_movemask_ps(inRange) == 0xFF;
+    if (__builtin_expect(!texels.inRange, 0)) {
+      texels.qs = texels.qt = texels.four = _mm256_setzero_si256();
+      return texels;
+    }
+    texels.qs = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(s)), k_.centre);
+    texels.qt = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(t)), k_.centre);
+    const __m256i x0 = _mm256_and_si256(_mm256_srai_epi32(texels.qs, kSubpixelBits), maskX_);
+    const __m256i y0 =
+        _mm256_sll_epi32(_mm256_and_si256(_mm256_srai_epi32(texels.qt, kSubpixelBits), maskY_), widthShift_);
+    texels.four = Quads(_mm256_or_si256(y0, x0));
+    return texels;
+  }
+
+  // Pixels x to x + count - 1 of row y shaded over `destination`.
+  __m256i Finish(const Texels& texels, const __m256i (&colours)[4], std::int32_t x, std::int32_t y,
+                 __m256i destination, int count) const {
+    if (__builtin_expect(texels.inRange, 1)) return Shade(texels, colours, destination);
     // A lane too far out to convert directly: every lane through the reference pixel.
     alignas(32) std::uint32_t pixels[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(pixels), destination);
@@ -127,14 +151,10 @@ class GreyLanes {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
   }
 
-  __m256i Shade(__m256 s, __m256 t, const __m256i (&colours)[4], __m256i destination) const {
-    // Texel centres lie half a texel in.
-    const __m256i qs = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(s)), k_.centre);
-    const __m256i qt = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(t)), k_.centre);
-    const __m256i x0 = _mm256_and_si256(_mm256_srai_epi32(qs, kSubpixelBits), maskX_);
-    const __m256i y0 = _mm256_sll_epi32(_mm256_and_si256(_mm256_srai_epi32(qt, kSubpixelBits), maskY_), widthShift_);
-    // Bytes: upper left, upper right, lower left, lower right.
-    const __m256i four = Quads(_mm256_or_si256(y0, x0));
+  __m256i Shade(const Texels& texels, const __m256i (&colours)[4], __m256i destination) const {
+    const __m256i qs = texels.qs;
+    const __m256i qt = texels.qt;
+    const __m256i four = texels.four;
 
     // Across: (a·(256 − f) + b·f + 128) >> 8 for both rows, as
     // (255 − f)·(a − 128) + f·(b − 128) + a, whose high byte is the result
