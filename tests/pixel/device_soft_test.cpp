@@ -88,6 +88,71 @@ TEST(SoftGraphicsDevice, BlitsTheBackBufferScaledIntoTheRectangle) {
   EXPECT_EQ(started.windows.Screen().Row(1)[0], 2u);
 }
 
+// An opaque quad over columns [left, right) of every row.
+void DrawColumns(SoftGraphicsDevice& device, float left, float right, std::int32_t height, std::uint32_t colour) {
+  const auto bottom = static_cast<float>(height);
+  const ScreenVertex quad[4] = {At(left, 0, colour, 0, 0), At(right, 0, colour, 1, 0), At(left, bottom, colour, 0, 1),
+                                At(right, bottom, colour, 1, 1)};
+  device.SetTexture(0, std::nullopt);
+  device.DrawPrimitive(PrimitiveType::TriangleStrip, kScreenVertexFormat, quad, 4, 0);
+}
+
+// A frame that clears, draws and is shown at full size is drawn straight onto
+// the screen; whatever reads the back buffer afterwards must still find that
+// frame there, even when the screen has been drawn on since (as the frame-rate
+// line does), and a frame drawn on without a clear must build on it.
+TEST(SoftGraphicsDevice, AFrameShownAtFullSizeStaysInTheBackBuffer) {
+  constexpr std::int32_t kWidth = 8, kHeight = 70;  // three bands
+  constexpr std::uint32_t kRed = 0xFF0000u, kGreen = 0x00FF00u, kScribble = 0x0000FFu;
+  auto frame = [&](std::uint32_t right) {
+    std::vector<std::uint32_t> pixels;
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+      for (std::int32_t x = 0; x < kWidth; ++x) pixels.push_back(x < kWidth / 2 ? kRed : right);
+    }
+    return pixels;
+  };
+  enum class Then { ReadBackBuffer, ReleaseTexture, ScaledBlit, DrawWithoutClear, ClearAndDraw };
+  for (const Then then : {Then::ReadBackBuffer, Then::ReleaseTexture, Then::ScaledBlit, Then::DrawWithoutClear,
+                          Then::ClearAndDraw}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    StartedDevice started(kWidth, kHeight);
+    SoftGraphicsDevice& device = started.device;
+    PixelSurface& screen = *started.windows.SurfaceOf(kNoWindow);
+    device.ClearBackBuffer();
+    DrawColumns(device, 0, kWidth / 2, kHeight, 0xFF000000u | kRed);
+    device.BlitToPrimary({0, 0, kWidth, kHeight});
+    ASSERT_EQ(screen.pixels, frame(0));
+    std::fill(screen.pixels.begin(), screen.pixels.end(), kScribble);
+    switch (then) {
+      case Then::ReadBackBuffer:
+        EXPECT_EQ(started.Back().pixels, frame(0));
+        break;
+      case Then::ReleaseTexture:
+        device.Release(DeviceObject::GlowTexture);
+        EXPECT_EQ(started.Back().pixels, frame(0));
+        break;
+      case Then::ScaledBlit:
+        device.BlitToPrimary({0, 0, kWidth / 2, kHeight / 2});  // every second column: red, red, black, black
+        EXPECT_EQ(screen.Row(10)[1], kRed);
+        EXPECT_EQ(screen.Row(10)[2], 0u);
+        EXPECT_EQ(screen.Row(10)[5], kScribble);
+        EXPECT_EQ(screen.Row(50)[1], kScribble);
+        break;
+      case Then::DrawWithoutClear:
+        DrawColumns(device, kWidth / 2, kWidth, kHeight, 0xFF000000u | kGreen);
+        device.BlitToPrimary({0, 0, kWidth, kHeight});
+        EXPECT_EQ(screen.pixels, frame(kGreen));
+        EXPECT_EQ(started.Back().pixels, frame(kGreen));
+        break;
+      case Then::ClearAndDraw:
+        device.ClearBackBuffer();
+        DrawColumns(device, 0, kWidth / 2, kHeight, 0xFF000000u | kRed);
+        EXPECT_EQ(started.Back().pixels, frame(0));
+        break;
+    }
+  }
+}
+
 TEST(SoftGraphicsDevice, AbsentObjectsMakeCallsHarmless) {
   HeadlessWindowSystem windows(4, 4);
   SoftCanvas canvas(&windows);

@@ -37,15 +37,20 @@ void BandedFrame::Add(PixelSurface& target, Kind kind, std::int32_t top, std::in
   if (Full()) Draw(target);
 }
 
-void BandedFrame::Clear(PixelSurface& target) { Add(target, Kind::Clear, 0, target.height - 1, 0); }
+void BandedFrame::Clear(PixelSurface& target) {
+  if (kept_) Drop();  // cleared away unseen
+  Add(target, Kind::Clear, 0, target.height - 1, 0);
+}
 
 void BandedFrame::Triangle(PixelSurface& target, const TriangleSetup& triangle, const TexelQuads* quads) {
+  if (kept_) Draw(target);
   triangles_.push_back({triangle, quads});
   Add(target, Kind::Triangle, triangle.minY, triangle.maxY, static_cast<std::uint32_t>(triangles_.size() - 1));
 }
 
 void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
   if (sprite.covered.Empty()) return;
+  if (kept_) Draw(target);
   const auto colours = static_cast<std::size_t>(sprite.texture->colours);
   const auto width = static_cast<std::size_t>(sprite.covered.right - sprite.covered.left);
   if (additions_.size() + colours > additions_.capacity() || columns_.size() + width > columns_.capacity()) {
@@ -63,21 +68,43 @@ void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
 }
 
 void BandedFrame::Copy(PixelSurface& target, PixelSurface& destination) {
+  if (kept_) Draw(target);
   copies_.push_back(&destination);
   Add(target, Kind::Copy, 0, target.height - 1, static_cast<std::uint32_t>(copies_.size() - 1));
 }
 
-void BandedFrame::Draw(PixelSurface& target) {
-  if (commands_.empty()) return;
-  target_ = &target;
-  const std::int32_t bands = (target.height + kBandRows - 1) / kBandRows;
+bool BandedFrame::CopiesAFreshFrame() const {
+  return commands_.size() >= 2 && commands_.front().kind == Kind::Clear && commands_.back().kind == Kind::Copy &&
+         copies_.size() == 1;
+}
+
+void BandedFrame::DrawBands(PixelSurface& surface, std::int32_t rows, bool copies) {
+  target_ = &surface;
+  rows_ = rows;
+  copies_run_ = copies;
+  const std::int32_t bands = (rows + kBandRows - 1) / kBandRows;
   team_.ForBands(bands, [](void* frame, std::int32_t band) { static_cast<BandedFrame*>(frame)->DrawBand(band); },
                  this);
   target_ = nullptr;
+}
+
+void BandedFrame::Draw(PixelSurface& target) {
+  if (commands_.empty()) return;
+  if (kept_) {
+    DrawBands(target, target.height, false);  // the destination has had its copy
+  } else if (CopiesAFreshFrame()) {
+    // The destination is at least as tall, so the target's bands are its rows.
+    DrawBands(*copies_.front(), target.height, false);
+    kept_ = true;
+    return;
+  } else {
+    DrawBands(target, target.height, true);
+  }
   Drop();
 }
 
 void BandedFrame::Drop() {
+  kept_ = false;
   commands_.clear();
   triangles_.clear();
   sprites_.clear();
@@ -89,7 +116,7 @@ void BandedFrame::Drop() {
 void BandedFrame::DrawBand(std::int32_t band) {
   PixelSurface& target = *target_;
   const std::int32_t top = band * kBandRows;
-  const std::int32_t bottom = std::min(top + kBandRows, target.height) - 1;
+  const std::int32_t bottom = std::min(top + kBandRows, rows_) - 1;
   for (const Command& command : commands_) {
     if (command.bottom < top || command.top > bottom) continue;
     switch (command.kind) {
@@ -108,7 +135,7 @@ void BandedFrame::DrawBand(std::int32_t band) {
         break;
       }
       case Kind::Copy:
-        std::copy(target.Row(top), target.Row(bottom) + target.width, copies_[command.index]->Row(top));
+        if (copies_run_) std::copy(target.Row(top), target.Row(bottom) + target.width, copies_[command.index]->Row(top));
         break;
     }
   }

@@ -14,6 +14,11 @@
 // pixel sees the same sequence of blends as when drawn at once, with one
 // thread or many, and a band's rows stay in the cache while all of the
 // frame's passes go over them.
+//
+// A frame that clears the target, draws and copies it all to one destination
+// is drawn straight into the destination's rows: the target's own memory is
+// not written at all. Its commands are kept, and drawn into the target only
+// if its pixels are asked for (Draw) or the next frame builds on them.
 class BandedFrame {
  public:
   // `threads` counts the caller's; `width` is the span filler's build.
@@ -26,7 +31,8 @@ class BandedFrame {
   // and at least its height.
   void Copy(PixelSurface& target, PixelSurface& destination);
 
-  // Draws what is held into `target` and forgets it.
+  // Draws what is held into `target` and forgets it; after a frame drawn
+  // straight into its copy, draws that frame into `target` too.
   void Draw(PixelSurface& target);
   // Forgets what is held (the target is going away).
   void Drop();
@@ -49,6 +55,10 @@ class BandedFrame {
 
   void Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::uint32_t index);
   bool Full() const;
+  // A full clear first, the one copy last.
+  bool CopiesAFreshFrame() const;
+  // The bands of the top `rows` of `surface`, running the copies or not.
+  void DrawBands(PixelSurface& surface, std::int32_t rows, bool copies);
   void DrawBand(std::int32_t band);
 
   BandTeam team_;
@@ -60,5 +70,11 @@ class BandedFrame {
   std::vector<std::uint32_t> additions_;
   std::vector<std::int32_t> columns_;
   std::vector<PixelSurface*> copies_;
-  PixelSurface* target_ = nullptr;  // while drawing
+  // While drawing.
+  PixelSurface* target_ = nullptr;
+  std::int32_t rows_ = 0;
+  bool copies_run_ = true;
+  // The held commands are a frame already drawn into its copy's destination,
+  // not into the target.
+  bool kept_ = false;
 };

@@ -66,7 +66,11 @@ DeviceResult SoftGraphicsDevice::CreateBackBuffer(SurfaceSize size) {
 
 DeviceResult SoftGraphicsDevice::CreateTexture(DeviceSurface texture, SurfaceSize size) {
   if (!directDraw_ || texture == DeviceSurface::Primary || size.width <= 0 || size.height <= 0) return kDeviceFailed;
-  if (texture == DeviceSurface::BackBuffer) frame_.Drop();
+  if (texture == DeviceSurface::BackBuffer) {
+    frame_.Drop();
+  } else {
+    DrawHeld();  // held draws may read the texture's pixels
+  }
   try {
     surfaces_[Index(texture)].emplace(size.width, size.height);
   } catch (const std::bad_alloc&) {
