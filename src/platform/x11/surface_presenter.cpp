@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/x11/streaming_copy.h"
 #include "platform/x11/x_error_trap.h"
 
 namespace {
@@ -149,8 +149,8 @@ void SurfacePresenter::Present(Window window, const PixelSurface& surface) {
   XImage* image = target->image;
   if (target->StoresSurfaceFormat()) {
     for (int y = 0; y < surface.height; ++y) {
-      std::memcpy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line, surface.Row(y),
-                  static_cast<std::size_t>(surface.width) * sizeof(std::uint32_t));
+      StreamingCopy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line, surface.Row(y),
+                    static_cast<std::size_t>(surface.width) * sizeof(std::uint32_t));
     }
   } else {
     const unsigned long opaque = target->OpaqueBits();
