@@ -36,8 +36,10 @@ struct SurfacePresenter::Target {
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
   bool shared = false;
+  PixelSurface* lent = nullptr;  // the surface drawn in the shared image, if it still is
 
   ~Target() {
+    Reclaim();
     if (image) {
       if (shared) {
         XShmDetach(display, &segment);
@@ -56,6 +58,17 @@ struct SurfacePresenter::Target {
   unsigned long OpaqueBits() const {
     if (depth < 32) return 0;
     return ~(image->red_mask | image->green_mask | image->blue_mask) & 0xFFFFFFFFul;
+  }
+
+  void Reclaim() {
+    if (lent && image && lent->DrawsIn(image->data)) lent->Reclaim();
+    lent = nullptr;
+  }
+
+  // The surface can draw in the image itself.
+  bool TakesIn(const PixelSurface& surface) const {
+    return shared && StoresSurfaceFormat() && !surface.Lent() &&
+           image->bytes_per_line == surface.width * static_cast<int>(sizeof(std::uint32_t));
   }
 
   // The image's layout is the surface's own: rows of 0x00RRGGBB words.
@@ -142,23 +155,36 @@ SurfacePresenter::Target* SurfacePresenter::TargetFor(Window window, const Pixel
   return slot.get();
 }
 
-void SurfacePresenter::Present(Window window, const PixelSurface& surface) {
-  if (surface.width <= 0 || surface.height <= 0) return;
-  Target* target = TargetFor(window, surface);
-  if (!target) return;
-  XImage* image = target->image;
-  if (target->StoresSurfaceFormat()) {
+void SurfacePresenter::CopyInto(Target& target, const PixelSurface& surface) {
+  XImage* image = target.image;
+  if (target.StoresSurfaceFormat()) {
     for (int y = 0; y < surface.height; ++y) {
       StreamingCopy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line, surface.Row(y),
                     static_cast<std::size_t>(surface.width) * sizeof(std::uint32_t));
     }
-  } else {
-    const unsigned long opaque = target->OpaqueBits();
-    for (int y = 0; y < surface.height; ++y) {
-      const std::uint32_t* row = surface.Row(y);
-      for (int x = 0; x < surface.width; ++x) {
-        XPutPixel(image, x, y, PackPixel(row[x], image->red_mask, image->green_mask, image->blue_mask) | opaque);
-      }
+    return;
+  }
+  const unsigned long opaque = target.OpaqueBits();
+  for (int y = 0; y < surface.height; ++y) {
+    const std::uint32_t* row = surface.Row(y);
+    for (int x = 0; x < surface.width; ++x) {
+      XPutPixel(image, x, y, PackPixel(row[x], image->red_mask, image->green_mask, image->blue_mask) | opaque);
+    }
+  }
+}
+
+void SurfacePresenter::Present(Window window, PixelSurface& surface) {
+  if (surface.Empty()) return;
+  Target* target = TargetFor(window, surface);
+  if (!target) return;
+  XImage* image = target->image;
+  if (!surface.DrawsIn(image->data)) {
+    target->Reclaim();  // a surface drawn in the image gets its own pixels back first
+    if (target->TakesIn(surface)) {
+      surface.MoveInto(reinterpret_cast<std::uint32_t*>(image->data));
+      target->lent = &surface;
+    } else {
+      CopyInto(*target, surface);
     }
   }
   XErrorTrap trap(display_);  // the window may be gone already

@@ -204,7 +204,7 @@ void X11WindowSystem::LeavePictureToGl(WindowHandle window) {
 
 PixelSurface* X11WindowSystem::SurfaceOf(WindowHandle window) {
   if (window == kNoWindow) {
-    if (screen_.pixels.empty()) {
+    if (screen_.Empty()) {
       // A hack's whole world is the window it was given: a back buffer of
       // that size is shown unscaled, whatever the size of the screen.
       WindowRect screen = ScreenRect();
@@ -217,7 +217,7 @@ PixelSurface* X11WindowSystem::SurfaceOf(WindowHandle window) {
   WindowState* state = Find(window);
   if (!state) return nullptr;
   // Made on first use: a full-screen saver never draws into its own.
-  if (state->surface.pixels.empty() && !MakeSurface(state->surface, state->createdWidth, state->createdHeight)) {
+  if (state->surface.Empty() && !MakeSurface(state->surface, state->createdWidth, state->createdHeight)) {
     return nullptr;
   }
   return &state->surface;

@@ -416,7 +416,8 @@ TEST_F(X11WindowSystemTest, SurfacesReachTheScreen) {
     for (const WindowHandle target : {saver, kNoWindow}) {
       PixelSurface* surface = windows->SurfaceOf(target);
       ASSERT_NE(surface, nullptr);
-      std::fill(surface->pixels.begin(), surface->pixels.end(), colour);
+      // Through its rows: once shown, the screen's pixels are in the shared image.
+      for (std::int32_t y = 0; y < surface->height; ++y) std::fill(surface->Row(y), surface->Row(y) + surface->width, colour);
       windows->SurfaceChanged(target);
       XImage* image = XGetImage(other, saver, 0, 0, 64, 48, AllPlanes, ZPixmap);
       ASSERT_NE(image, nullptr);
@@ -426,6 +427,42 @@ TEST_F(X11WindowSystemTest, SurfacesReachTheScreen) {
     }
   }
   EXPECT_TRUE(windows->UsesSharedMemory()) << "a local server takes the pictures through shared memory";
+}
+
+// Once shown, the screen surface is drawn in the window's shared image itself.
+// The window's own surface, of the same size, shown in the same window in
+// between must neither change the screen's pixels nor stay on screen after
+// the screen is shown again.
+TEST_F(X11WindowSystemTest, TheScreenKeepsItsPixelsWhenTheWindowsOwnSurfaceIsShown) {
+  const WindowRect size = windows->ScreenRect();
+  const WindowHandle saver = CreateSaver(kNoWindow, size.right, size.bottom);
+  WaitUntilViewable(saver);
+  PixelSurface* screen = windows->SurfaceOf(kNoWindow);
+  PixelSurface* own = windows->SurfaceOf(saver);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(own->width, screen->width);
+  auto fill = [](PixelSurface& surface, std::uint32_t colour) {
+    for (std::int32_t y = 0; y < surface.height; ++y) std::fill(surface.Row(y), surface.Row(y) + surface.width, colour);
+  };
+  auto shown = [&] {
+    XImage* image = XGetImage(other, saver, 0, 0, 8, 8, AllPlanes, ZPixmap);
+    const unsigned long pixel = image ? XGetPixel(image, 5, 5) & 0xFFFFFF : 0;
+    if (image) XDestroyImage(image);
+    return pixel;
+  };
+  fill(*screen, 0x00FF0000u);
+  windows->SurfaceChanged(kNoWindow);
+  EXPECT_EQ(shown(), 0xFF0000u);
+  for (int round = 0; round < 2; ++round) {
+    fill(*own, 0x000000FFu);
+    windows->SurfaceChanged(saver);
+    EXPECT_EQ(shown(), 0x0000FFu) << round;
+    EXPECT_EQ(screen->Row(5)[5], 0x00FF0000u) << round;
+    windows->SurfaceChanged(kNoWindow);
+    EXPECT_EQ(shown(), 0xFF0000u) << round;
+    EXPECT_EQ(own->Row(5)[5], 0x000000FFu) << round;
+  }
 }
 
 // A compositing desktop blends 32-bit windows by their alpha: the picture must arrive opaque.
