@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/graphics_device.h"
 #include "render/blend_presets.h"
 
@@ -12,6 +16,7 @@ std::uint32_t ChannelByte(float channel) {
   return static_cast<std::uint32_t>(255.0 * clamped);
 }
 
+#if !defined(__SSE2__)
 float Distance(const FloorStyle& style, float dx, float dz) {
   const double h = style.verticalTerm;
   const double sum = static_cast<double>(dx) * dx + h * h + static_cast<double>(dz) * dz;
@@ -21,6 +26,7 @@ float Distance(const FloorStyle& style, float dx, float dz) {
 float AddLight(float channel, float colour, float distance) {
   return static_cast<float>(static_cast<double>(channel) + static_cast<double>(colour) / distance);
 }
+#endif
 
 }  // namespace
 
@@ -32,6 +38,42 @@ std::array<std::uint32_t, 4> LightTileCorners(const FloorStyle& style, const Run
   float light[4][3];
   for (auto& corner : light) corner[0] = corner[1] = corner[2] = style.ambient;
 
+#if defined(__SSE2__)
+  // Corners 0 and 1, then 2 and 3, side by side in the lanes: each lane does
+  // the operations of the plain loop below, in its order, with its roundings
+  // to float. The divider is the cost, and it takes two lanes at once.
+  const double h = style.verticalTerm;
+  const __m128d offsetX = _mm_setr_pd(offsets[0][0], offsets[1][0]);
+  const __m128d offsetZ[2] = {_mm_set1_pd(offsets[0][1]), _mm_set1_pd(offsets[2][1])};
+  const __m128d heightTerm = _mm_set1_pd(h * h);
+  const __m128d divisor = _mm_set1_pd(style.squareRootFalloff ? 500.0 : 10000000.0);
+  auto toFloat = [](__m128d x) { return _mm_cvtps_pd(_mm_cvtpd_ps(x)); };
+  __m128d lanes[2][3];
+  for (int pair = 0; pair < 2; ++pair) {
+    for (int c = 0; c < 3; ++c) lanes[pair][c] = _mm_set1_pd(style.ambient);
+  }
+  for (const Runner& runner : runners.slots) {
+    if (runner.state == -1) continue;
+    const __m128d fromX = _mm_set1_pd(static_cast<double>(runner.x) - centreX);
+    const __m128d fromZ = _mm_set1_pd(static_cast<double>(runner.z) - centreZ);
+    const __m128d colours[3] = {_mm_set1_pd(runner.r), _mm_set1_pd(runner.g), _mm_set1_pd(runner.b)};
+    for (int pair = 0; pair < 2; ++pair) {
+      const __m128d dx = toFloat(_mm_add_pd(fromX, offsetX));
+      const __m128d dz = toFloat(_mm_add_pd(fromZ, offsetZ[pair]));
+      const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), heightTerm), _mm_mul_pd(dz, dz));
+      const __m128d d = toFloat(_mm_div_pd(style.squareRootFalloff ? _mm_sqrt_pd(sum) : sum, divisor));
+      for (int c = 0; c < 3; ++c) lanes[pair][c] = toFloat(_mm_add_pd(lanes[pair][c], _mm_div_pd(colours[c], d)));
+    }
+  }
+  for (int pair = 0; pair < 2; ++pair) {
+    for (int c = 0; c < 3; ++c) {
+      double both[2];
+      _mm_storeu_pd(both, lanes[pair][c]);
+      light[2 * pair][c] = static_cast<float>(both[0]);
+      light[2 * pair + 1][c] = static_cast<float>(both[1]);
+    }
+  }
+#else
   for (const Runner& runner : runners.slots) {
     if (runner.state == -1) continue;
     for (int corner = 0; corner < 4; ++corner) {
@@ -43,6 +85,7 @@ std::array<std::uint32_t, 4> LightTileCorners(const FloorStyle& style, const Run
       light[corner][2] = AddLight(light[corner][2], runner.b, d);
     }
   }
+#endif
 
   std::array<std::uint32_t, 4> packed{};
   for (int corner = 0; corner < 4; ++corner) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
 
 #include "fakes/fake_graphics_device.h"
 #include "render/floor_pass.h"
@@ -78,6 +80,61 @@ TEST(FloorLight, OnlyTheStateMinusOneMarksAFreeSlot) {
   EXPECT_NE(LightTileCorners(kFloorStyles[0], *runners, -38000.0f, -38000.0f)[0], 0x7F7F7F7Fu);
   runners->slots[0].state = -1;
   EXPECT_EQ(LightTileCorners(kFloorStyles[0], *runners, -38000.0f, -38000.0f)[0], 0x7F7F7F7Fu);
+}
+
+// Each corner's light is the ambient plus, runner by runner in slot order,
+// colour / distance, every sum rounded to float: the Direct3D build's vertices
+// are made by the same sums, so the packed colours must be these exactly.
+std::array<std::uint32_t, 4> PlainTileLight(const FloorStyle& style, const RunnerPool& runners, float a, float b) {
+  const double half = style.tileSize / 2.0;
+  const auto centreX = static_cast<float>(a - half);
+  const auto centreZ = static_cast<float>(b - half);
+  const double offsets[4][2] = {{half, half}, {-half, half}, {half, -half}, {-half, -half}};
+  std::array<std::uint32_t, 4> packed{};
+  for (int corner = 0; corner < 4; ++corner) {
+    float light[3] = {style.ambient, style.ambient, style.ambient};
+    for (const Runner& runner : runners.slots) {
+      if (runner.state == -1) continue;
+      const auto dx = static_cast<float>(static_cast<double>(runner.x) - centreX + offsets[corner][0]);
+      const auto dz = static_cast<float>(static_cast<double>(runner.z) - centreZ + offsets[corner][1]);
+      const double h = style.verticalTerm;
+      const double sum = static_cast<double>(dx) * dx + h * h + static_cast<double>(dz) * dz;
+      const auto d = static_cast<float>(style.squareRootFalloff ? std::sqrt(sum) / 500.0 : sum / 10000000.0);
+      const float colour[3] = {runner.r, runner.g, runner.b};
+      for (int c = 0; c < 3; ++c) light[c] = static_cast<float>(static_cast<double>(light[c]) + colour[c] / static_cast<double>(d));
+    }
+    auto byte = [](float channel) {
+      return static_cast<std::uint32_t>(255.0 * (channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel)));
+    };
+    packed[static_cast<std::size_t>(corner)] = 0x7F000000u | byte(light[0]) << 16 | byte(light[1]) << 8 | byte(light[2]);
+  }
+  return packed;
+}
+
+TEST(FloorLight, EveryCornerIsThePlainSumInSlotOrder) {
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> place(-45000.0f, 45000.0f);
+  std::uniform_real_distribution<float> near(-3.0f, 3.0f);
+  std::uniform_real_distribution<float> channel(0.0f, 1.0f);
+  std::uniform_int_distribution<int> state(-1, 1);
+  for (int trial = 0; trial < 400; ++trial) {
+    auto runners = EmptyRunners();
+    for (Runner& runner : runners->slots) {
+      // Some runners right on a tile corner or close to the origin, where rounding is finest.
+      const bool close = trial % 4 == 0;
+      runner = LiveRunner(close ? near(random) * 1e-3f : place(random), close ? near(random) : place(random),
+                          channel(random), channel(random), channel(random));
+      runner.state = state(random);
+    }
+    for (int style = 0; style < 2; ++style) {
+      const FloorStyle& floor = kFloorStyles[style];
+      for (float a = floor.firstValue; a < floor.loopEnd; a += floor.tileSize) {
+        const float b = floor.firstValue + floor.tileSize * static_cast<float>(trial % 20);
+        EXPECT_EQ(LightTileCorners(floor, *runners, a, b), PlainTileLight(floor, *runners, a, b))
+            << "trial " << trial << ", style " << style << ", tile " << a << "," << b;
+      }
+    }
+  }
 }
 
 TEST(FloorPass, DrawsTheTilesInOrderAlongXThenZ) {
