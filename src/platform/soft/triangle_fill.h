@@ -9,9 +9,9 @@
 // loop's pixels, on spans found from the edge functions instead of a test at
 // every pixel. Blended triangles with a power-of-two texture and the
 // modulated alpha (the floor, the logo) are shaded several pixels at a time
-// (eight with AVX2, else four); a span's last pixels, and every other
-// triangle, go through the reference pixel itself. Tests ask for the narrow
-// build too.
+// (eight with AVX2, else four; the floor's grey texture in lanes of its
+// own), a span's last pixels in masked lanes; every other triangle goes
+// through the reference pixel itself. Tests ask for the narrow build too.
 
 // A texture as the bilinear lanes read it: each texel with its right, lower
 // and lower-right neighbours (wrapping) beside it, so that one load fetches

@@ -221,7 +221,7 @@ class GreyLanes {
   static constexpr std::int32_t Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
     return static_cast<std::int32_t>(b0 | b1 << 8 | b2 << 16 | static_cast<std::uint32_t>(b3) << 24);
   }
-  // The constant vectors of Shade.
+  // The lanes' constant vectors.
   struct Splats {
     __m256i magnitude, range, centre, acrossSigns, flip, evenBytes, downSigns, ones, downBias, limit, half, times257,
         opaque, colourBytes;
