@@ -1,11 +1,13 @@
 // Whole runs of the saver drawn twice, on the reference rasteriser and on the
-// device's fast paths: every frame's back buffer must be the same, byte for byte.
+// device's fast paths: every frame's back buffer and screen must be the same,
+// byte for byte.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/soft_headless_saver.h"
@@ -72,14 +74,20 @@ TEST_P(FastPathIdentity, EveryFrameMatchesTheReference) {
   for (int frame = 1; frame <= c.framesDrawn; ++frame) {
     reference.RunOneFrame(kFrameOnTimeMs);
     fast.RunOneFrame(kFrameOnTimeMs);
-    const auto& expected = reference.BackBuffer().pixels;
-    const auto& actual = fast.BackBuffer().pixels;
-    if (expected == actual) continue;
-    std::size_t first = 0;
-    while (expected[first] == actual[first]) ++first;
-    FAIL() << "frame " << frame << " differs first at pixel " << first % static_cast<std::size_t>(c.width) << ","
-           << first / static_cast<std::size_t>(c.width) << ": " << std::hex << actual[first] << " instead of "
-           << expected[first];
+    // The screen first: reading the back buffer draws the fast device's frame into it.
+    const std::pair<const char*, std::vector<std::uint32_t>> pictures[] = {
+        {"screen", fast.Windows().Screen().pixels}, {"back buffer", fast.BackBuffer().pixels}};
+    const std::vector<std::uint32_t>* expected[] = {&reference.Windows().Screen().pixels,
+                                                    &reference.BackBuffer().pixels};
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::vector<std::uint32_t>& actual = pictures[i].second;
+      if (*expected[i] == actual) continue;
+      std::size_t first = 0;
+      while ((*expected[i])[first] == actual[first]) ++first;
+      FAIL() << "frame " << frame << ": the " << pictures[i].first << " differs first at pixel "
+             << first % static_cast<std::size_t>(c.width) << "," << first / static_cast<std::size_t>(c.width) << ": "
+             << std::hex << actual[first] << " instead of " << (*expected[i])[first];
+    }
   }
 }
 

@@ -21,7 +21,7 @@ void Pause() {
 }  // namespace
 
 BandTeam::BandTeam(int threads) {
-  for (int index = 1; index < threads; ++index) helpers_.emplace_back([this] { Help(); });
+  for (int index = 1; index < threads; ++index) helpers_.emplace_back([this, index] { Help(index); });
 }
 
 BandTeam::~BandTeam() {
@@ -34,7 +34,7 @@ BandTeam::~BandTeam() {
   for (std::thread& helper : helpers_) helper.join();
 }
 
-void BandTeam::DrawBands() {
+void BandTeam::DrawBands(int thread) {
   for (;;) {
     busy_.fetch_add(1);
     std::uint64_t bands = bands_.load();
@@ -46,7 +46,7 @@ void BandTeam::DrawBands() {
       }
     }
     // A taken band belongs to the frame in hand, which cannot end before busy_ falls.
-    if (taken) draw_(context_, static_cast<std::int32_t>(bands & 0xFFFFFFFFu));
+    if (taken) draw_(context_, static_cast<std::int32_t>(bands & 0xFFFFFFFFu), thread);
     busy_.fetch_sub(1);
     if (!taken) return;
   }
@@ -54,7 +54,7 @@ void BandTeam::DrawBands() {
 
 void BandTeam::ForBands(std::int32_t count, BandFunction draw, void* context) {
   if (helpers_.empty()) {
-    for (std::int32_t band = 0; band < count; ++band) draw(context, band);
+    for (std::int32_t band = 0; band < count; ++band) draw(context, band, 0);
     return;
   }
   draw_ = draw;
@@ -65,7 +65,7 @@ void BandTeam::ForBands(std::int32_t count, BandFunction draw, void* context) {
     generation_.fetch_add(1, std::memory_order_release);
   }
   wake_.notify_all();
-  DrawBands();
+  DrawBands(0);
   // Only helpers in the middle of a band are waited for.
   for (int spins = 0; busy_.load() != 0; ++spins) {
     if (spins < kSpins) {
@@ -76,7 +76,7 @@ void BandTeam::ForBands(std::int32_t count, BandFunction draw, void* context) {
   }
 }
 
-void BandTeam::Help() {
+void BandTeam::Help(int thread) {
   std::uint64_t seen = 0;
   for (;;) {
     int spins = 0;
@@ -87,6 +87,6 @@ void BandTeam::Help() {
     }
     seen = generation_.load(std::memory_order_acquire);
     if (stopping_.load(std::memory_order_relaxed)) return;
-    DrawBands();
+    DrawBands(thread);
   }
 }

@@ -13,7 +13,8 @@
 // Between frames the helpers spin a little, then sleep until the next one.
 class BandTeam {
  public:
-  using BandFunction = void (*)(void* context, std::int32_t band);
+  // `thread` numbers the thread drawing it: 0 for the caller, then its helpers.
+  using BandFunction = void (*)(void* context, std::int32_t band, int thread);
 
   // `threads` counts the caller: 1 gives no helper at all.
   explicit BandTeam(int threads);
@@ -23,13 +24,13 @@ class BandTeam {
 
   int Threads() const { return static_cast<int>(helpers_.size()) + 1; }
 
-  // Calls draw(context, band) for every band from 0 to count − 1, spread over
+  // Calls draw(context, band, thread) for every band from 0 to count − 1, spread over
   // the team, and returns when all are done.
   void ForBands(std::int32_t count, BandFunction draw, void* context);
 
  private:
-  void Help();
-  void DrawBands();
+  void Help(int thread);
+  void DrawBands(int thread);
 
   std::vector<std::thread> helpers_;
   std::mutex mutex_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/soft/rasteriser.h"
+#include "platform/soft/streaming_copy.h"
 
 namespace {
 
@@ -18,13 +19,18 @@ constexpr std::size_t kColumnsPerSprite = 64;
 
 }  // namespace
 
-BandedFrame::BandedFrame(int threads, FillWidth width) : team_(threads), width_(width) {
+BandedFrame::BandedFrame(int threads, FillWidth width)
+    : team_(threads), width_(width), bands_(static_cast<std::size_t>(team_.Threads())) {
   commands_.reserve(kHeld);
   triangles_.reserve(kHeld);
   sprites_.reserve(kHeld);
   additions_.reserve(kHeld * kAdditionsPerSprite);
   columns_.reserve(kHeld * kColumnsPerSprite);
   copies_.reserve(kHeld);
+}
+
+void BandedFrame::Fit(std::int32_t width) {
+  for (std::vector<std::uint32_t>& band : bands_) band.resize(static_cast<std::size_t>(width) * kBandRows);
 }
 
 bool BandedFrame::Full() const {
@@ -78,27 +84,29 @@ bool BandedFrame::CopiesAFreshFrame() const {
          copies_.size() == 1;
 }
 
-void BandedFrame::DrawBands(PixelSurface& surface, std::int32_t rows, bool copies) {
+void BandedFrame::DrawBands(PixelSurface& surface, std::int32_t rows, Pass pass) {
   target_ = &surface;
   rows_ = rows;
-  copies_run_ = copies;
+  pass_ = pass;
   const std::int32_t bands = (rows + kBandRows - 1) / kBandRows;
-  team_.ForBands(bands, [](void* frame, std::int32_t band) { static_cast<BandedFrame*>(frame)->DrawBand(band); },
-                 this);
+  team_.ForBands(
+      bands,
+      [](void* frame, std::int32_t band, int thread) { static_cast<BandedFrame*>(frame)->DrawBand(band, thread); },
+      this);
   target_ = nullptr;
 }
 
 void BandedFrame::Draw(PixelSurface& target) {
   if (commands_.empty()) return;
   if (kept_) {
-    DrawBands(target, target.height, false);  // the destination has had its copy
+    DrawBands(target, target.height, Pass::WithoutCopies);
   } else if (CopiesAFreshFrame()) {
     // The destination is at least as tall, so the target's bands are its rows.
-    DrawBands(*copies_.front(), target.height, false);
+    DrawBands(*copies_.front(), target.height, Pass::Streamed);
     kept_ = true;
     return;
   } else {
-    DrawBands(target, target.height, true);
+    DrawBands(target, target.height, Pass::WithCopies);
   }
   Drop();
 }
@@ -113,10 +121,21 @@ void BandedFrame::Drop() {
   copies_.clear();
 }
 
-void BandedFrame::DrawBand(std::int32_t band) {
-  PixelSurface& target = *target_;
+void BandedFrame::DrawBand(std::int32_t band, int thread) {
   const std::int32_t top = band * kBandRows;
   const std::int32_t bottom = std::min(top + kBandRows, rows_) - 1;
+  std::vector<std::uint32_t>& memory = bands_[static_cast<std::size_t>(thread)];
+  const std::size_t pixels = static_cast<std::size_t>(target_->width) * static_cast<std::size_t>(bottom - top + 1);
+  if (pass_ != Pass::Streamed || memory.size() < pixels) {
+    DrawCommands(*target_, top, bottom);
+    return;
+  }
+  PixelSurface own = PixelSurface::BandIn(memory.data(), target_->width, top, bottom - top + 1);
+  DrawCommands(own, top, bottom);
+  StreamingCopy(target_->Row(top), own.Row(top), pixels * sizeof(std::uint32_t));
+}
+
+void BandedFrame::DrawCommands(PixelSurface& target, std::int32_t top, std::int32_t bottom) {
   for (const Command& command : commands_) {
     if (command.bottom < top || command.top > bottom) continue;
     switch (command.kind) {
@@ -135,7 +154,9 @@ void BandedFrame::DrawBand(std::int32_t band) {
         break;
       }
       case Kind::Copy:
-        if (copies_run_) std::copy(target.Row(top), target.Row(bottom) + target.width, copies_[command.index]->Row(top));
+        if (pass_ == Pass::WithCopies) {
+          std::copy(target.Row(top), target.Row(bottom) + target.width, copies_[command.index]->Row(top));
+        }
         break;
     }
   }

@@ -16,13 +16,19 @@
 // frame's passes go over them.
 //
 // A frame that clears the target, draws and copies it all to one destination
-// is drawn straight into the destination's rows: the target's own memory is
-// not written at all. Its commands are kept, and drawn into the target only
-// if its pixels are asked for (Draw) or the next frame builds on them.
+// is drawn for the destination alone: the target's own memory is not written
+// at all. Each band is drawn in memory of its thread's own, which stays in
+// the cache, and streamed into the destination's rows. Its commands are kept,
+// and drawn into the target only if its pixels are asked for (Draw) or the
+// next frame builds on them.
 class BandedFrame {
  public:
   // `threads` counts the caller's; `width` is the span filler's build.
   BandedFrame(int threads, FillWidth width);
+
+  // Makes room for each thread's band of targets up to `width` wide (throws
+  // std::bad_alloc); a wider frame is drawn straight into the destination.
+  void Fit(std::int32_t width);
 
   void Clear(PixelSurface& target);
   void Triangle(PixelSurface& target, const TriangleSetup& triangle, const TexelQuads* quads);
@@ -39,6 +45,10 @@ class BandedFrame {
 
  private:
   enum class Kind : std::uint8_t { Clear, Triangle, Sprite, Copy };
+  // How a surface's bands are drawn: with the copies; without them (the
+  // destination has had its copy); or for the one copy's destination alone,
+  // through each thread's band memory.
+  enum class Pass : std::uint8_t { WithCopies, WithoutCopies, Streamed };
   struct Command {
     Kind kind;
     std::int32_t top, bottom;  // the rows it can touch
@@ -57,9 +67,10 @@ class BandedFrame {
   bool Full() const;
   // A full clear first, the one copy last.
   bool CopiesAFreshFrame() const;
-  // The bands of the top `rows` of `surface`, running the copies or not.
-  void DrawBands(PixelSurface& surface, std::int32_t rows, bool copies);
-  void DrawBand(std::int32_t band);
+  // The bands of the top `rows` of `surface`.
+  void DrawBands(PixelSurface& surface, std::int32_t rows, Pass pass);
+  void DrawBand(std::int32_t band, int thread);
+  void DrawCommands(PixelSurface& target, std::int32_t top, std::int32_t bottom);
 
   BandTeam team_;
   FillWidth width_;
@@ -70,10 +81,11 @@ class BandedFrame {
   std::vector<std::uint32_t> additions_;
   std::vector<std::int32_t> columns_;
   std::vector<PixelSurface*> copies_;
+  std::vector<std::vector<std::uint32_t>> bands_;  // by thread
   // While drawing.
   PixelSurface* target_ = nullptr;
   std::int32_t rows_ = 0;
-  bool copies_run_ = true;
+  Pass pass_ = Pass::WithCopies;
   // The held commands are a frame already drawn into its copy's destination,
   // not into the target.
   bool kept_ = false;

@@ -10,7 +10,8 @@
 //
 // Its pixels may move into memory lent to it (MoveInto), such as a shared
 // image the X server reads, so that showing them copies nothing; `pixels` is
-// then empty and Row is the way to them. A copy always has pixels of its own.
+// then empty and Row is the way to them. A band (BandIn) has only some rows,
+// in memory lent to it. A copy always has pixels of its own.
 struct PixelSurface {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -23,12 +24,14 @@ struct PixelSurface {
       : width(other.width),
         height(other.height),
         pixels(other.lent_ != nullptr ? std::vector<std::uint32_t>(other.lent_, other.lent_ + other.Size())
-                                      : other.pixels) {}
+                                      : other.pixels),
+        top_(other.top_) {}
   PixelSurface(PixelSurface&& other) noexcept
       : width(std::exchange(other.width, 0)),
         height(std::exchange(other.height, 0)),
         pixels(std::move(other.pixels)),
-        lent_(std::exchange(other.lent_, nullptr)) {}
+        lent_(std::exchange(other.lent_, nullptr)),
+        top_(std::exchange(other.top_, 0)) {}
   PixelSurface& operator=(const PixelSurface& other) {
     if (this != &other) *this = PixelSurface(other);
     return *this;
@@ -39,11 +42,23 @@ struct PixelSurface {
     pixels = std::move(other.pixels);
     other.pixels.clear();
     lent_ = std::exchange(other.lent_, nullptr);
+    top_ = std::exchange(other.top_, 0);
     return *this;
   }
 
-  std::uint32_t* Row(std::int32_t y) { return Data() + static_cast<std::size_t>(y) * width; }
-  const std::uint32_t* Row(std::int32_t y) const { return Data() + static_cast<std::size_t>(y) * width; }
+  // Rows [top, top + rows) of a surface `width` wide, in `memory` (room for
+  // width × rows pixels, which stays while the band is drawn in).
+  static PixelSurface BandIn(std::uint32_t* memory, std::int32_t width, std::int32_t top, std::int32_t rows) {
+    PixelSurface band;
+    band.width = width;
+    band.height = rows;
+    band.lent_ = memory;
+    band.top_ = top;
+    return band;
+  }
+
+  std::uint32_t* Row(std::int32_t y) { return Data() + static_cast<std::size_t>(y - top_) * width; }
+  const std::uint32_t* Row(std::int32_t y) const { return Data() + static_cast<std::size_t>(y - top_) * width; }
   bool Empty() const { return width <= 0 || height <= 0; }
 
   bool Lent() const { return lent_ != nullptr; }
@@ -75,4 +90,5 @@ struct PixelSurface {
   const std::uint32_t* Data() const { return lent_ != nullptr ? lent_ : pixels.data(); }
 
   std::uint32_t* lent_ = nullptr;
+  std::int32_t top_ = 0;  // the first row's number
 };

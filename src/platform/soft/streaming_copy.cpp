@@ -1,4 +1,4 @@
-#include "platform/x11/streaming_copy.h"
+#include "platform/soft/streaming_copy.h"
 
 #include <cstdint>
 #include <cstring>
