@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/soft/headless_window_system.h"
 #include "platform/soft/soft_canvas.h"
 #include "platform/soft/soft_graphics_device.h"
@@ -10,9 +12,10 @@ namespace {
 struct StartedDevice {
   HeadlessWindowSystem windows;
   SoftCanvas canvas{&windows};
-  SoftGraphicsDevice device{canvas, windows};
+  SoftGraphicsDevice device;
 
-  StartedDevice(std::int32_t width, std::int32_t height) : windows(width, height) {
+  StartedDevice(std::int32_t width, std::int32_t height, RasterPath path = RasterPath::Fast)
+      : windows(width, height), device(canvas, windows, path) {
     SurfaceSize size{};
     EXPECT_EQ(device.CreateDirectDraw(), kDeviceOk);
     EXPECT_EQ(device.SetCooperativeLevel(HeadlessWindowSystem::kWindow), kDeviceOk);
@@ -151,6 +154,38 @@ TEST(SoftGraphicsDevice, AFrameShownAtFullSizeStaysInTheBackBuffer) {
         break;
     }
   }
+}
+
+// More triangles than the device holds for a frame: drawn in parts, in
+// order, they must blend as the reference draws them one by one.
+TEST(SoftGraphicsDevice, AFrameOfMoreTrianglesThanAreHeldBlendsInOrder) {
+  constexpr std::int32_t kSize = 48;
+  constexpr std::uint32_t kTriangles = 40000;
+  std::vector<ScreenVertex> vertices;
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  for (std::uint32_t i = 0; i < kTriangles; ++i) {
+    const auto x = static_cast<float>(next(kSize)), y = static_cast<float>(next(kSize));
+    const std::uint32_t colour = (0x40u + next(0x80)) << 24 | next(0x1000000);
+    vertices.push_back(At(x, y, colour, 0, 0));
+    vertices.push_back(At(x + 6, y + 1, colour, 0, 0));
+    vertices.push_back(At(x + 2, y + 7, colour, 0, 0));
+  }
+  StartedDevice reference(kSize, kSize, RasterPath::Reference);
+  StartedDevice fast(kSize, kSize);
+  for (StartedDevice* started : {&reference, &fast}) {
+    SetAlphaBlend(started->device);
+    started->device.SetTexture(0, std::nullopt);
+    started->device.ClearBackBuffer();
+    started->device.DrawPrimitive(PrimitiveType::TriangleList, kScreenVertexFormat, vertices.data(),
+                                  static_cast<std::uint32_t>(vertices.size()), 0);
+    started->device.BlitToPrimary({0, 0, kSize, kSize});
+  }
+  EXPECT_EQ(fast.windows.Screen().pixels, reference.windows.Screen().pixels);
+  EXPECT_EQ(fast.Back().pixels, reference.Back().pixels);
 }
 
 TEST(SoftGraphicsDevice, AbsentObjectsMakeCallsHarmless) {
