@@ -10,11 +10,8 @@ namespace {
 // A band's rows of a 3840-wide target fill about half a megabyte: a core's
 // second-level cache holds them while the frame's passes go over them.
 constexpr std::int32_t kBandRows = 32;
-// Commands held at most, and of each kind; a frame with more is drawn in
-// parts, in order. The dense scene's frame (some 3 200 triangles and 4 000
-// sprites) fits whole, so that it too is drawn for the screen alone.
-constexpr std::size_t kHeld = 16384;
-constexpr std::size_t kHeldOfAKind = 8192;
+// Commands held at most; a frame with more is drawn in parts, in order.
+constexpr std::size_t kHeld = 4096;
 // Room for the additions and columns of that many sprites of a 64-colour
 // texture and 64 pixels across.
 constexpr std::size_t kAdditionsPerSprite = 64;
@@ -25,11 +22,11 @@ constexpr std::size_t kColumnsPerSprite = 64;
 BandedFrame::BandedFrame(int threads, FillWidth width)
     : team_(threads), width_(width), bands_(static_cast<std::size_t>(team_.Threads())) {
   commands_.reserve(kHeld);
-  triangles_.reserve(kHeldOfAKind);
-  sprites_.reserve(kHeldOfAKind);
-  additions_.reserve(kHeldOfAKind * kAdditionsPerSprite);
-  columns_.reserve(kHeldOfAKind * kColumnsPerSprite);
-  copies_.reserve(kHeldOfAKind);
+  triangles_.reserve(kHeld);
+  sprites_.reserve(kHeld);
+  additions_.reserve(kHeld * kAdditionsPerSprite);
+  columns_.reserve(kHeld * kColumnsPerSprite);
+  copies_.reserve(kHeld);
 }
 
 void BandedFrame::Fit(std::int32_t width) {
@@ -37,8 +34,8 @@ void BandedFrame::Fit(std::int32_t width) {
 }
 
 bool BandedFrame::Full() const {
-  return commands_.size() == kHeld || triangles_.size() == kHeldOfAKind || sprites_.size() == kHeldOfAKind ||
-         copies_.size() == kHeldOfAKind;
+  return commands_.size() == kHeld || triangles_.size() == kHeld || sprites_.size() == kHeld ||
+         copies_.size() == kHeld;
 }
 
 void BandedFrame::Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::uint32_t index) {
