@@ -9,6 +9,9 @@ namespace {
 // A short wait (well under a millisecond) before a helper goes to sleep: a
 // frame's parts follow each other closely, frames are tens of milliseconds apart.
 constexpr int kSpins = 20000;
+// After Ready: the frame's simulation and set-up on the caller's thread, about
+// a millisecond, come before its bands.
+constexpr int kSpinsBeforeBands = 100000;
 
 void Pause() {
 #if defined(__SSE2__)
@@ -34,7 +37,8 @@ BandTeam::~BandTeam() {
   for (std::thread& helper : helpers_) helper.join();
 }
 
-void BandTeam::DrawBands(int thread) {
+bool BandTeam::DrawBands(int thread) {
+  bool drew = false;
   for (;;) {
     busy_.fetch_add(1);
     std::uint64_t bands = bands_.load();
@@ -48,8 +52,18 @@ void BandTeam::DrawBands(int thread) {
     // A taken band belongs to the frame in hand, which cannot end before busy_ falls.
     if (taken) draw_(context_, static_cast<std::int32_t>(bands & 0xFFFFFFFFu), thread);
     busy_.fetch_sub(1);
-    if (!taken) return;
+    if (!taken) return drew;
+    drew = true;
   }
+}
+
+void BandTeam::Ready() {
+  if (helpers_.empty()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    generation_.fetch_add(1, std::memory_order_release);  // with no band to take
+  }
+  wake_.notify_all();
 }
 
 void BandTeam::ForBands(std::int32_t count, BandFunction draw, void* context) {
@@ -78,15 +92,16 @@ void BandTeam::ForBands(std::int32_t count, BandFunction draw, void* context) {
 
 void BandTeam::Help(int thread) {
   std::uint64_t seen = 0;
+  int budget = kSpins;
   for (;;) {
     int spins = 0;
-    while (generation_.load(std::memory_order_acquire) == seen && ++spins < kSpins) Pause();
+    while (generation_.load(std::memory_order_acquire) == seen && ++spins < budget) Pause();
     if (generation_.load(std::memory_order_acquire) == seen) {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return generation_.load(std::memory_order_acquire) != seen; });
     }
     seen = generation_.load(std::memory_order_acquire);
     if (stopping_.load(std::memory_order_relaxed)) return;
-    DrawBands(thread);
+    budget = DrawBands(thread) ? kSpins : kSpinsBeforeBands;
   }
 }

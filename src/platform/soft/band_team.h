@@ -10,7 +10,9 @@
 // one thread, whichever is free next, and is drawn there as it would be
 // alone, so the picture does not depend on how many there are. A helper that
 // gets no processor in time finds the bands taken and is not waited for.
-// Between frames the helpers spin a little, then sleep until the next one.
+// Between frames the helpers spin a little, then sleep until the next one;
+// told that a frame has begun (Ready), they spin until its bands come, for a
+// few milliseconds at most, so that none is still waking up when they do.
 class BandTeam {
  public:
   // `thread` numbers the thread drawing it: 0 for the caller, then its helpers.
@@ -24,13 +26,16 @@ class BandTeam {
 
   int Threads() const { return static_cast<int>(helpers_.size()) + 1; }
 
+  // Wakes the helpers for a ForBands soon to come.
+  void Ready();
   // Calls draw(context, band, thread) for every band from 0 to count − 1, spread over
   // the team, and returns when all are done.
   void ForBands(std::int32_t count, BandFunction draw, void* context);
 
  private:
   void Help(int thread);
-  void DrawBands(int thread);
+  // Whether it drew any band.
+  bool DrawBands(int thread);
 
   std::vector<std::thread> helpers_;
   std::mutex mutex_;

@@ -1,6 +1,7 @@
 #include "platform/soft/banded_frame.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "platform/soft/rasteriser.h"
 #include "platform/soft/streaming_copy.h"
@@ -29,8 +30,11 @@ BandedFrame::BandedFrame(int threads, FillWidth width)
   copies_.reserve(kHeld);
 }
 
-void BandedFrame::Fit(std::int32_t width) {
+void BandedFrame::Fit(std::int32_t width, std::int32_t height) {
   for (std::vector<std::uint32_t>& band : bands_) band.resize(static_cast<std::size_t>(width) * kBandRows);
+  const auto bands = static_cast<std::size_t>((height + kBandRows - 1) / kBandRows);
+  order_.resize(bands);
+  bandCosts_.resize(bands);
 }
 
 bool BandedFrame::Full() const {
@@ -38,20 +42,23 @@ bool BandedFrame::Full() const {
          copies_.size() == kHeld;
 }
 
-void BandedFrame::Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::uint32_t index) {
-  commands_.push_back({kind, top, bottom, index});
+void BandedFrame::Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::int32_t columns,
+                      std::uint32_t index) {
+  if (commands_.empty()) team_.Ready();  // a frame begins: its bands follow its set-up
+  commands_.push_back({kind, top, bottom, columns, index});
   if (Full()) Draw(target);
 }
 
 void BandedFrame::Clear(PixelSurface& target) {
   if (kept_) Drop();  // cleared away unseen
-  Add(target, Kind::Clear, 0, target.height - 1, 0);
+  Add(target, Kind::Clear, 0, target.height - 1, target.width, 0);
 }
 
 void BandedFrame::Triangle(PixelSurface& target, const TriangleSetup& triangle, const TexelQuads* quads) {
   if (kept_) Draw(target);
   triangles_.push_back({triangle, quads});
-  Add(target, Kind::Triangle, triangle.minY, triangle.maxY, static_cast<std::uint32_t>(triangles_.size() - 1));
+  Add(target, Kind::Triangle, triangle.minY, triangle.maxY, triangle.maxX - triangle.minX + 1,
+      static_cast<std::uint32_t>(triangles_.size() - 1));
 }
 
 void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
@@ -69,14 +76,14 @@ void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
   columns_.resize(columns + width);
   SpriteColumns(sprite, columns_.data() + columns);
   sprites_.push_back({sprite, additions, columns});
-  Add(target, Kind::Sprite, sprite.covered.top, sprite.covered.bottom - 1,
+  Add(target, Kind::Sprite, sprite.covered.top, sprite.covered.bottom - 1, sprite.covered.right - sprite.covered.left,
       static_cast<std::uint32_t>(sprites_.size() - 1));
 }
 
 void BandedFrame::Copy(PixelSurface& target, PixelSurface& destination) {
   if (kept_) Draw(target);
   copies_.push_back(&destination);
-  Add(target, Kind::Copy, 0, target.height - 1, static_cast<std::uint32_t>(copies_.size() - 1));
+  Add(target, Kind::Copy, 0, target.height - 1, target.width, static_cast<std::uint32_t>(copies_.size() - 1));
 }
 
 bool BandedFrame::CopiesAFreshFrame() const {
@@ -89,11 +96,38 @@ void BandedFrame::DrawBands(PixelSurface& surface, std::int32_t rows, Pass pass)
   rows_ = rows;
   pass_ = pass;
   const std::int32_t bands = (rows + kBandRows - 1) / kBandRows;
+  ordered_ = team_.Threads() > 1 && static_cast<std::size_t>(bands) <= order_.size();
+  if (ordered_) OrderBands(bands);
   team_.ForBands(
       bands,
-      [](void* frame, std::int32_t band, int thread) { static_cast<BandedFrame*>(frame)->DrawBand(band, thread); },
+      [](void* context, std::int32_t band, int thread) {
+        auto* frame = static_cast<BandedFrame*>(context);
+        frame->DrawBand(frame->ordered_ ? frame->order_[static_cast<std::size_t>(band)] : band, thread);
+      },
       this);
   target_ = nullptr;
+}
+
+void BandedFrame::OrderBands(std::int32_t bands) {
+  std::fill(bandCosts_.begin(), bandCosts_.begin() + bands, 0u);
+  for (const Command& command : commands_) {
+    const std::int32_t top = std::max(command.top, 0);
+    const std::int32_t bottom = std::min(command.bottom, bands * kBandRows - 1);
+    if (top > bottom) continue;
+    for (std::int32_t band = top / kBandRows; band <= bottom / kBandRows; ++band) {
+      const std::int32_t rows =
+          std::min(bottom, band * kBandRows + kBandRows - 1) - std::max(top, band * kBandRows) + 1;
+      bandCosts_[static_cast<std::size_t>(band)] += static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(
+                                                        std::max(command.columns, 0));
+    }
+  }
+  const auto end = order_.begin() + bands;
+  std::iota(order_.begin(), end, 0);
+  std::sort(order_.begin(), end, [this](std::int32_t a, std::int32_t b) {
+    const std::uint64_t costA = bandCosts_[static_cast<std::size_t>(a)];
+    const std::uint64_t costB = bandCosts_[static_cast<std::size_t>(b)];
+    return costA != costB ? costA > costB : a < b;
+  });
 }
 
 void BandedFrame::Draw(PixelSurface& target) {

@@ -21,14 +21,19 @@
 // the cache, and streamed into the destination's rows. Its commands are kept,
 // and drawn into the target only if its pixels are asked for (Draw) or the
 // next frame builds on them.
+//
+// With more than one thread the bands are handed out dearest first, judged by
+// the pixels their commands' boxes cover, so that the frame does not end
+// waiting on one thread that took a floor band last.
 class BandedFrame {
  public:
   // `threads` counts the caller's; `width` is the span filler's build.
   BandedFrame(int threads, FillWidth width);
 
-  // Makes room for each thread's band of targets up to `width` wide (throws
+  // Makes room for each thread's band of targets up to `width` wide, and for
+  // the order of the bands of targets up to `height` tall (throws
   // std::bad_alloc); a wider frame is drawn straight into the destination.
-  void Fit(std::int32_t width);
+  void Fit(std::int32_t width, std::int32_t height);
 
   void Clear(PixelSurface& target);
   void Triangle(PixelSurface& target, const TriangleSetup& triangle, const TexelQuads* quads);
@@ -52,6 +57,7 @@ class BandedFrame {
   struct Command {
     Kind kind;
     std::int32_t top, bottom;  // the rows it can touch
+    std::int32_t columns;      // how many it can touch in a row
     std::uint32_t index;       // into the list of its kind
   };
   struct HeldTriangle {
@@ -63,12 +69,15 @@ class BandedFrame {
     std::size_t additions, columns;  // where its additions and columns start
   };
 
-  void Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::uint32_t index);
+  void Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::int32_t columns,
+           std::uint32_t index);
   bool Full() const;
   // A full clear first, the one copy last.
   bool CopiesAFreshFrame() const;
   // The bands of the top `rows` of `surface`.
   void DrawBands(PixelSurface& surface, std::int32_t rows, Pass pass);
+  // order_'s first `bands`, dearest first.
+  void OrderBands(std::int32_t bands);
   void DrawBand(std::int32_t band, int thread);
   void DrawCommands(PixelSurface& target, std::int32_t top, std::int32_t bottom);
 
@@ -82,10 +91,13 @@ class BandedFrame {
   std::vector<std::int32_t> columns_;
   std::vector<PixelSurface*> copies_;
   std::vector<std::vector<std::uint32_t>> bands_;  // by thread
+  std::vector<std::int32_t> order_;                // the bands in the order they are handed out
+  std::vector<std::uint64_t> bandCosts_;            // pixels the commands' boxes cover, by band
   // While drawing.
   PixelSurface* target_ = nullptr;
   std::int32_t rows_ = 0;
   Pass pass_ = Pass::WithCopies;
+  bool ordered_ = false;  // the bands are handed out in order_'s order
   // The held commands are a frame already drawn into its copy's destination,
   // not into the target.
   bool kept_ = false;

@@ -73,7 +73,7 @@ DeviceResult SoftGraphicsDevice::CreateTexture(DeviceSurface texture, SurfaceSiz
   }
   try {
     surfaces_[Index(texture)].emplace(size.width, size.height);
-    if (texture == DeviceSurface::BackBuffer && path_ == RasterPath::Fast) frame_.Fit(size.width);
+    if (texture == DeviceSurface::BackBuffer && path_ == RasterPath::Fast) frame_.Fit(size.width, size.height);
   } catch (const std::bad_alloc&) {
     surfaces_[Index(texture)].reset();  // memory for a surface of that size is not there
     return kDeviceFailed;
