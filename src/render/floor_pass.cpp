@@ -69,8 +69,9 @@ std::array<std::uint32_t, 4> LightTileCorners(const FloorStyle& style, const Run
     for (int c = 0; c < 3; ++c) {
       double both[2];
       _mm_storeu_pd(both, lanes[pair][c]);
-      light[2 * pair][c] = static_cast<float>(both[0]);
-      light[2 * pair + 1][c] = static_cast<float>(both[1]);
+      const auto corner = static_cast<std::size_t>(pair) * 2;
+      light[corner][c] = static_cast<float>(both[0]);
+      light[corner + 1][c] = static_cast<float>(both[1]);
     }
   }
 #else

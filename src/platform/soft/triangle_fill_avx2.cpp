@@ -20,11 +20,11 @@ template <bool kAdditive>
 class GreyLanes {
  public:
   GreyLanes(const TriangleSetup& t, const TexelQuads& quads)
-      : t_(t),
-        greys_(quads.texels.data()),
+      : maskX_(_mm256_set1_epi32(t.state.texture->width - 1)),
+        maskY_(_mm256_set1_epi32(t.state.texture->height - 1)),
         widthShift_(_mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(t.state.texture->width)))),
-        maskX_(_mm256_set1_epi32(t.state.texture->width - 1)),
-        maskY_(_mm256_set1_epi32(t.state.texture->height - 1)) {
+        t_(t),
+        greys_(quads.texels.data()) {
     // GCC builds a constant vector from an integer register at every use
     // in the loop; opaque values are built once and read from memory.
     for (__m256i* v : {&k_.magnitude, &k_.range, &k_.centre, &k_.acrossSigns, &k_.flip, &k_.evenBytes, &k_.downSigns,
@@ -227,15 +227,15 @@ class GreyLanes {
         opaque, colourBytes;
   };
 
-  const TriangleSetup& t_;
   Splats k_ = {_mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(_mm256_set1_ps(kTexelRange)), _mm256_set1_epi32(128),
                 _mm256_set1_epi32(Bytes(255, 0, 255, 0)), _mm256_set1_epi8(-128), _mm256_set1_epi32(0x00FF00FF),
                 _mm256_set1_epi32(Bytes(255, 0, 1, 0)), _mm256_set1_epi16(1), _mm256_set1_epi32(32768 + 128),
                 _mm256_set1_epi16(510), _mm256_set1_epi16(128), _mm256_set1_epi16(257),
                 _mm256_set1_epi64x(0x000000FF00FF00FF), _mm256_set1_epi32(0x00FFFFFF)};
-  const std::uint32_t* greys_;
-  __m128i widthShift_;
   __m256i maskX_, maskY_;
+  __m128i widthShift_;
+  const TriangleSetup& t_;
+  const std::uint32_t* greys_;
 };
 
 template <bool kAdditive>

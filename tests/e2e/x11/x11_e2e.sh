@@ -347,13 +347,20 @@ expect_follows_resize() {  # <window> <what>
   [ "${changed:-0}" -gt 500 ] && pass "$what: moving outside the old corner ($changed pixels changed)" ||
     fail "$what: still outside the old corner ($changed pixels changed)"
   # Drawn for the new width: the opening's logo box, 256 pixels wide in the
-  # top right corner, begins at x = 344, between these two strips.
-  local outside inside
-  outside=$(convert "$work/a.png" -crop 20x100+318+10 -colorspace Gray -format '%[fx:mean]' info:)
-  inside=$(convert "$work/a.png" -crop 20x100+352+10 -colorspace Gray -format '%[fx:mean]' info:)
-  awk -v o="$outside" -v i="$inside" 'BEGIN { exit !(i > o + 0.15) }' &&
-    pass "$what: the logo lies in the new top right corner ($outside beside it, $inside on it)" ||
-    fail "$what: no logo at the new top right corner ($outside beside it, $inside on it)"
+  # top right corner, begins at x = 344, between these two strips. A bright
+  # glow behind the half-transparent box can hide its edge in one frame, so
+  # either screenshot may show it.
+  local shot outside inside seen=""
+  for shot in a b; do
+    outside=$(convert "$work/$shot.png" -crop 20x100+318+10 -colorspace Gray -format '%[fx:mean]' info:)
+    inside=$(convert "$work/$shot.png" -crop 20x100+352+10 -colorspace Gray -format '%[fx:mean]' info:)
+    seen="$seen $outside beside it, $inside on it;"
+    if awk -v o="$outside" -v i="$inside" 'BEGIN { exit !(i > o + 0.15) }'; then
+      pass "$what: the logo lies in the new top right corner ($outside beside it, $inside on it)"
+      return
+    fi
+  done
+  fail "$what: no logo at the new top right corner ($seen)"
 }
 
 start_parent 200 150
