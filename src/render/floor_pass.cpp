@@ -16,11 +16,14 @@ std::uint32_t ChannelByte(float channel) {
   return static_cast<std::uint32_t>(255.0 * clamped);
 }
 
+// What a corner's distance (or squared distance) to a runner is divided by.
+double FalloffDivisor(const FloorStyle& style) { return style.squareRootFalloff ? 500.0 : 10000000.0; }
+
 #if !defined(__SSE2__)
 float Distance(const FloorStyle& style, float dx, float dz) {
   const double h = style.verticalTerm;
   const double sum = static_cast<double>(dx) * dx + h * h + static_cast<double>(dz) * dz;
-  return static_cast<float>(style.squareRootFalloff ? std::sqrt(sum) / 500.0 : sum / 10000000.0);
+  return static_cast<float>((style.squareRootFalloff ? std::sqrt(sum) : sum) / FalloffDivisor(style));
 }
 
 float AddLight(float channel, float colour, float distance) {
@@ -36,8 +39,6 @@ std::array<std::uint32_t, 4> LightTileCorners(const FloorStyle& style, const Run
   const auto centreZ = static_cast<float>(b - half);
   const double offsets[4][2] = {{half, half}, {-half, half}, {half, -half}, {-half, -half}};
   float light[4][3];
-  for (auto& corner : light) corner[0] = corner[1] = corner[2] = style.ambient;
-
 #if defined(__SSE2__)
   // Corners 0 and 1, then 2 and 3, side by side in the lanes: each lane does
   // the operations of the plain loop below, in its order, with its roundings
@@ -46,7 +47,7 @@ std::array<std::uint32_t, 4> LightTileCorners(const FloorStyle& style, const Run
   const __m128d offsetX = _mm_setr_pd(offsets[0][0], offsets[1][0]);
   const __m128d offsetZ[2] = {_mm_set1_pd(offsets[0][1]), _mm_set1_pd(offsets[2][1])};
   const __m128d heightTerm = _mm_set1_pd(h * h);
-  const __m128d divisor = _mm_set1_pd(style.squareRootFalloff ? 500.0 : 10000000.0);
+  const __m128d divisor = _mm_set1_pd(FalloffDivisor(style));
   auto toFloat = [](__m128d x) { return _mm_cvtps_pd(_mm_cvtpd_ps(x)); };
   __m128d lanes[2][3];
   for (int pair = 0; pair < 2; ++pair) {
@@ -75,6 +76,7 @@ std::array<std::uint32_t, 4> LightTileCorners(const FloorStyle& style, const Run
     }
   }
 #else
+  for (auto& corner : light) corner[0] = corner[1] = corner[2] = style.ambient;
   for (const Runner& runner : runners.slots) {
     if (runner.state == -1) continue;
     for (int corner = 0; corner < 4; ++corner) {
