@@ -1,6 +1,7 @@
 #include "render/floor_pass.h"
 
 #include <cmath>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -31,86 +32,81 @@ float AddLight(float channel, float colour, float distance) {
 }
 #endif
 
-}  // namespace
-
-std::array<std::uint32_t, 4> LightTileCorners(const FloorStyle& style, const RunnerPool& runners, float a, float b) {
-  const double half = style.tileSize / 2.0;
-  const auto centreX = static_cast<float>(a - half);
-  const auto centreZ = static_cast<float>(b - half);
-  const double offsets[4][2] = {{half, half}, {-half, half}, {half, -half}, {-half, -half}};
-  float light[4][3];
-#if defined(__SSE2__)
-  // Corners 0 and 1, then 2 and 3, side by side in the lanes: each lane does
-  // the operations of the plain loop below, in its order, with its roundings
-  // to float. The divider is the cost, and it takes two lanes at once.
-  const double h = style.verticalTerm;
-  const __m128d offsetX = _mm_setr_pd(offsets[0][0], offsets[1][0]);
-  const __m128d offsetZ[2] = {_mm_set1_pd(offsets[0][1]), _mm_set1_pd(offsets[2][1])};
-  const __m128d heightTerm = _mm_set1_pd(h * h);
-  const __m128d divisor = _mm_set1_pd(FalloffDivisor(style));
-  auto toFloat = [](__m128d x) { return _mm_cvtps_pd(_mm_cvtpd_ps(x)); };
-  __m128d lanes[2][3];
-  for (int pair = 0; pair < 2; ++pair) {
-    for (int c = 0; c < 3; ++c) lanes[pair][c] = _mm_set1_pd(style.ambient);
-  }
-  for (const Runner& runner : runners.slots) {
-    if (runner.state == -1) continue;
-    const __m128d fromX = _mm_set1_pd(static_cast<double>(runner.x) - centreX);
-    const __m128d fromZ = _mm_set1_pd(static_cast<double>(runner.z) - centreZ);
-    const __m128d colours[3] = {_mm_set1_pd(runner.r), _mm_set1_pd(runner.g), _mm_set1_pd(runner.b)};
-    for (int pair = 0; pair < 2; ++pair) {
-      const __m128d dx = toFloat(_mm_add_pd(fromX, offsetX));
-      const __m128d dz = toFloat(_mm_add_pd(fromZ, offsetZ[pair]));
-      const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), heightTerm), _mm_mul_pd(dz, dz));
-      const __m128d d = toFloat(_mm_div_pd(style.squareRootFalloff ? _mm_sqrt_pd(sum) : sum, divisor));
-      for (int c = 0; c < 3; ++c) lanes[pair][c] = toFloat(_mm_add_pd(lanes[pair][c], _mm_div_pd(colours[c], d)));
-    }
-  }
-  for (int pair = 0; pair < 2; ++pair) {
-    for (int c = 0; c < 3; ++c) {
-      double both[2];
-      _mm_storeu_pd(both, lanes[pair][c]);
-      const auto corner = static_cast<std::size_t>(pair) * 2;
-      light[corner][c] = static_cast<float>(both[0]);
-      light[corner + 1][c] = static_cast<float>(both[1]);
-    }
-  }
-#else
-  for (auto& corner : light) corner[0] = corner[1] = corner[2] = style.ambient;
-  for (const Runner& runner : runners.slots) {
-    if (runner.state == -1) continue;
-    for (int corner = 0; corner < 4; ++corner) {
-      const auto dx = static_cast<float>(static_cast<double>(runner.x) - centreX + offsets[corner][0]);
-      const auto dz = static_cast<float>(static_cast<double>(runner.z) - centreZ + offsets[corner][1]);
-      const float d = Distance(style, dx, dz);
-      light[corner][0] = AddLight(light[corner][0], runner.r, d);
-      light[corner][1] = AddLight(light[corner][1], runner.g, d);
-      light[corner][2] = AddLight(light[corner][2], runner.b, d);
-    }
-  }
-#endif
-
-  std::array<std::uint32_t, 4> packed{};
-  for (int corner = 0; corner < 4; ++corner) {
-    packed[corner] = 127u * 0x01000000u + ChannelByte(light[corner][0]) * 65536u +
-                     ChannelByte(light[corner][1]) * 256u + ChannelByte(light[corner][2]);
-  }
-  return packed;
+std::uint32_t PackLight(const float light[3]) {
+  return 127u * 0x01000000u + ChannelByte(light[0]) * 65536u + ChannelByte(light[1]) * 256u + ChannelByte(light[2]);
 }
 
-bool ProjectTile(FloorTile& tile, const Matrix4& vp, ScreenSize screen, const FloorStyle& style, float a, float b) {
-  const auto lowX = static_cast<float>(static_cast<double>(a) - style.tileSize);
-  const auto lowZ = static_cast<float>(static_cast<double>(b) - style.tileSize);
-  const float corners[4][2] = {{lowX, lowZ}, {a, lowZ}, {lowX, b}, {a, b}};
-  bool anyInFront = false;
-  for (int corner = 0; corner < 4; ++corner) {
-    const ProjectedPoint point = ProjectPoint(vp, screen, corners[corner][0], 0.0f, corners[corner][1]);
-    tile[corner].x = point.x;
-    tile[corner].y = point.y;
-    tile[corner].rhw = point.rhw;
-    anyInFront = anyInFront || point.rhw >= 0.0f;
+// The light of every point of the line, in the sums a tile's corner had when
+// each tile lit its own: the grid's coordinates are exact, and runner −
+// coordinate rounds to the same float however a tile's centre and offset
+// split the coordinate, so dx and dz are the floats every tile had.
+void LightLine(FloorLine& line, const float* zs, std::size_t count, const FloorStyle& style, const RunnerPool& runners,
+               float x) {
+#if defined(__SSE2__)
+  // Two points side by side in the lanes (the last one twice when the count
+  // is odd): each lane does the operations of the plain loop below, in its
+  // order, with its roundings to float. The divider is the cost, and it
+  // takes two lanes at once.
+  const double h = style.verticalTerm;
+  const __m128d heightTerm = _mm_set1_pd(h * h);
+  const __m128d divisor = _mm_set1_pd(FalloffDivisor(style));
+  auto toFloat = [](__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); };
+  for (std::size_t first = 0; first < count; first += 2) {
+    const std::size_t second = first + 1 < count ? first + 1 : first;
+    const __m128d z = _mm_setr_pd(zs[first], zs[second]);
+    __m128d lanes[3];
+    for (auto& lane : lanes) lane = _mm_set1_pd(style.ambient);
+    for (const Runner& runner : runners.slots) {
+      if (runner.state == -1) continue;
+      const __m128d dx = _mm_set1_pd(static_cast<float>(static_cast<double>(runner.x) - x));
+      const __m128d dz = toFloat(_mm_sub_pd(_mm_set1_pd(runner.z), z));
+      const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), heightTerm), _mm_mul_pd(dz, dz));
+      const __m128d d = toFloat(_mm_div_pd(style.squareRootFalloff ? _mm_sqrt_pd(sum) : sum, divisor));
+      const __m128d colours[3] = {_mm_set1_pd(runner.r), _mm_set1_pd(runner.g), _mm_set1_pd(runner.b)};
+      for (int c = 0; c < 3; ++c) lanes[c] = toFloat(_mm_add_pd(lanes[c], _mm_div_pd(colours[c], d)));
+    }
+    float light[2][3];
+    for (int c = 0; c < 3; ++c) {
+      double both[2];
+      _mm_storeu_pd(both, lanes[c]);
+      light[0][c] = static_cast<float>(both[0]);
+      light[1][c] = static_cast<float>(both[1]);
+    }
+    line[first].light = PackLight(light[0]);
+    line[second].light = PackLight(light[1]);
   }
-  return anyInFront;
+#else
+  for (std::size_t point = 0; point < count; ++point) {
+    float light[3] = {style.ambient, style.ambient, style.ambient};
+    for (const Runner& runner : runners.slots) {
+      if (runner.state == -1) continue;
+      const auto dx = static_cast<float>(static_cast<double>(runner.x) - x);
+      const auto dz = static_cast<float>(static_cast<double>(runner.z) - zs[point]);
+      const float d = Distance(style, dx, dz);
+      light[0] = AddLight(light[0], runner.r, d);
+      light[1] = AddLight(light[1], runner.g, d);
+      light[2] = AddLight(light[2], runner.b, d);
+    }
+    line[point].light = PackLight(light);
+  }
+#endif
+}
+
+}  // namespace
+
+void FillFloorLine(FloorLine& line, const FloorStyle& style, const RunnerPool& runners, const Matrix4& vp,
+                   ScreenSize screen, float x) {
+  float zs[kFloorLineCapacity];
+  std::size_t count = 0;
+  zs[count++] = static_cast<float>(static_cast<double>(style.firstValue) - style.tileSize);
+  for (float b = style.firstValue; b < style.loopEnd; b += style.tileSize) zs[count++] = b;
+  for (std::size_t point = 0; point < count; ++point) {
+    const ProjectedPoint projected = ProjectPoint(vp, screen, x, 0.0f, zs[point]);
+    line[point].x = projected.x;
+    line[point].y = projected.y;
+    line[point].rhw = projected.rhw;
+  }
+  LightLine(line, zs, count, style, runners, x);
 }
 
 std::uint32_t GlowColour(const Runner& runner) {
@@ -133,20 +129,41 @@ void BatchGlows(GlowBatch& batch, const RunnerPool& runners, const Matrix4& vp, 
 
 namespace {
 
-void DrawFloor(GraphicsDevice& device, FloorTile& tile, const RunnerPool& runners, const Matrix4& vp,
+// The tile between the lines whose corner farthest along both axes is point
+// j of the far line; false when it lies wholly behind the eye (every rhw
+// below 0 or not comparable).
+bool SetTileCorners(FloorTile& tile, const FloorLine& nearLine, const FloorLine& farLine, std::size_t j) {
+  const FloorPoint* corners[4] = {&nearLine[j - 1], &farLine[j - 1], &nearLine[j], &farLine[j]};
+  bool anyInFront = false;
+  for (int corner = 0; corner < 4; ++corner) {
+    tile[corner].x = corners[corner]->x;
+    tile[corner].y = corners[corner]->y;
+    tile[corner].rhw = corners[corner]->rhw;
+    tile[corner].diffuse = corners[corner]->light;
+    anyInFront = anyInFront || corners[corner]->rhw >= 0.0f;
+  }
+  return anyInFront;
+}
+
+void DrawFloor(GraphicsDevice& device, FloorPassBuffers& buffers, const RunnerPool& runners, const Matrix4& vp,
                ScreenSize screen, const FloorStyle& style) {
   device.BeginScene();
   device.SetTexture(0, DeviceSurface::NoiseTexture);
   device.SetTextureStageState(0, TextureStageState::MagFilter, d3d::kMagLinear);
   device.SetTextureStageState(0, TextureStageState::MinFilter, d3d::kMinLinear);
+  FloorLine* nearLine = &buffers.lines[0];
+  FloorLine* farLine = &buffers.lines[1];
+  FillFloorLine(*nearLine, style, runners, vp, screen,
+                static_cast<float>(static_cast<double>(style.firstValue) - style.tileSize));
   for (float a = style.firstValue; a < style.loopEnd; a += style.tileSize) {
-    for (float b = style.firstValue; b < style.loopEnd; b += style.tileSize) {
-      if (!ProjectTile(tile, vp, screen, style, a, b)) continue;
-      const std::array<std::uint32_t, 4> colours = LightTileCorners(style, runners, a, b);
-      for (int corner = 0; corner < 4; ++corner) tile[corner].diffuse = colours[corner];
+    FillFloorLine(*farLine, style, runners, vp, screen, a);
+    std::size_t j = 1;
+    for (float b = style.firstValue; b < style.loopEnd; b += style.tileSize, ++j) {
+      if (!SetTileCorners(buffers.tile, *nearLine, *farLine, j)) continue;
       SetAlphaBlend(device);
-      device.DrawPrimitive(PrimitiveType::TriangleStrip, kScreenVertexFormat, tile.data(), 4, 0);
+      device.DrawPrimitive(PrimitiveType::TriangleStrip, kScreenVertexFormat, buffers.tile.data(), 4, 0);
     }
+    std::swap(nearLine, farLine);
   }
   device.EndScene();
 }
@@ -176,6 +193,6 @@ void DrawFloorAndGlows(GraphicsDevice& device, FloorPassBuffers& buffers, const 
     buffers.tile[corner].z = 1.0f;
     buffers.tile[corner].specular = 0u;
   }
-  if (mirrorSign == 1.0f) DrawFloor(device, buffers.tile, runners, vp, screen, kFloorStyles[style == 1 ? 1 : 0]);
+  if (mirrorSign == 1.0f) DrawFloor(device, buffers, runners, vp, screen, kFloorStyles[style == 1 ? 1 : 0]);
   DrawGlows(device, buffers.glows, runners, vp, screen, mirrorSign);
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/screen_vertex.h"
@@ -27,13 +29,27 @@ inline constexpr FloorStyle kFloorStyles[2] = {
 using GlowBatch = SpriteBatch<kRunnerSlots>;
 using FloorTile = std::array<ScreenVertex, 4>;
 
-// The light colour of the corners of the tile whose far corner is (a, b),
+// A grid point of the floor: where it lands on the screen, and its light
 // from the ambient and every live runner, packed with alpha 127.
-std::array<std::uint32_t, 4> LightTileCorners(const FloorStyle& style, const RunnerPool& runners, float a, float b);
+struct FloorPoint {
+  float x;
+  float y;
+  float rhw;
+  std::uint32_t light;
+};
 
-// Projects the tile's corners into x, y and rhw; false when the tile lies
-// wholly behind the eye (every rhw below 0 or not comparable).
-bool ProjectTile(FloorTile& tile, const Matrix4& vp, ScreenSize screen, const FloorStyle& style, float a, float b);
+// The grid points on a line of constant x: z = firstValue − tileSize, then the tile loop's values.
+constexpr std::size_t FloorLinePoints(const FloorStyle& style) {
+  return static_cast<std::size_t>((style.loopEnd - style.firstValue) / style.tileSize) + 1;
+}
+inline constexpr std::size_t kFloorLineCapacity =
+    std::max(FloorLinePoints(kFloorStyles[0]), FloorLinePoints(kFloorStyles[1]));
+using FloorLine = std::array<FloorPoint, kFloorLineCapacity>;
+
+// Projects and lights the style's grid points on the line at x, once for
+// all the tiles they are corners of.
+void FillFloorLine(FloorLine& line, const FloorStyle& style, const RunnerPool& runners, const Matrix4& vp,
+                   ScreenSize screen, float x);
 
 // A runner's glow colour: brightness as alpha, channels as bytes.
 std::uint32_t GlowColour(const Runner& runner);
@@ -43,6 +59,7 @@ void BatchGlows(GlowBatch& batch, const RunnerPool& runners, const Matrix4& vp, 
 
 struct FloorPassBuffers {
   FloorTile tile{};
+  std::array<FloorLine, 2> lines{};  // on either side of a row of tiles
   GlowBatch glows;
 };
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "fakes/fake_graphics_device.h"
 #include "render/floor_pass.h"
+#include "sim/orbit_camera.h"
 #include "unit/render/pass_fixture.h"
 
 namespace {
@@ -41,12 +44,36 @@ Matrix4 FlatView() {
 }
 constexpr ScreenSize kFlatScreen{0, 2};
 
+// A tile's near coordinate from its far one, rounded as the tile loop has it.
+float Less(float value, float size) { return static_cast<float>(static_cast<double>(value) - size); }
+
+std::unique_ptr<FloorLine> LitLine(const FloorStyle& style, const RunnerPool& runners, float x) {
+  auto line = std::make_unique<FloorLine>();
+  FillFloorLine(*line, style, runners, FlatView(), kFlatScreen, x);
+  return line;
+}
+
+// The light the lines at x = a − T and a give the corners of the tile (a, b),
+// in their order: (a − T, b − T), (a, b − T), (a − T, b), (a, b).
+std::array<std::uint32_t, 4> TileLight(const FloorStyle& style, const FloorLine& low, const FloorLine& high, float b) {
+  const auto j = static_cast<std::size_t>((b - style.firstValue) / style.tileSize) + 1;
+  if (j >= FloorLinePoints(style)) {
+    ADD_FAILURE() << "no tile at b = " << b;
+    return {};
+  }
+  return {low[j - 1].light, high[j - 1].light, low[j].light, high[j].light};
+}
+
+std::array<std::uint32_t, 4> TileLight(const FloorStyle& style, const RunnerPool& runners, float a, float b) {
+  return TileLight(style, *LitLine(style, runners, Less(a, style.tileSize)), *LitLine(style, runners, a), b);
+}
+
 TEST(FloorLight, AmbientOnlyWithNoLiveRunner) {
   auto runners = EmptyRunners();
-  for (std::uint32_t diffuse : LightTileCorners(kFloorStyles[0], *runners, 2000.0f, 6000.0f)) {
+  for (std::uint32_t diffuse : TileLight(kFloorStyles[0], *runners, 2000.0f, 6000.0f)) {
     EXPECT_EQ(diffuse, 0x7F7F7F7Fu);
   }
-  for (std::uint32_t diffuse : LightTileCorners(kFloorStyles[1], *runners, -39000.0f, 41000.0f)) {
+  for (std::uint32_t diffuse : TileLight(kFloorStyles[1], *runners, -39000.0f, 39000.0f)) {
     EXPECT_EQ(diffuse, 0x7F191919u);
   }
 }
@@ -67,7 +94,7 @@ TEST(FloorLight, ARunnerAboveACornerAndOneFarAway) {
   for (const Case& c : cases) {
     auto runners = EmptyRunners();
     runners->slots[5] = LiveRunner(c.runnerX, c.runnerZ, 1.0f, 0.5f, 0.5f);
-    const auto corners = LightTileCorners(kFloorStyles[c.style], *runners, c.a, c.b);
+    const auto corners = TileLight(kFloorStyles[c.style], *runners, c.a, c.b);
     EXPECT_EQ(Rgb(corners[0]), c.corner0) << std::hex << corners[0];
     EXPECT_EQ(corners[0] >> 24, 127u);
   }
@@ -77,9 +104,9 @@ TEST(FloorLight, OnlyTheStateMinusOneMarksAFreeSlot) {
   auto runners = EmptyRunners();
   runners->slots[0] = LiveRunner(-42000.0f, -42000.0f, 1.0f, 1.0f, 1.0f);
   runners->slots[0].state = 0;
-  EXPECT_NE(LightTileCorners(kFloorStyles[0], *runners, -38000.0f, -38000.0f)[0], 0x7F7F7F7Fu);
+  EXPECT_NE(TileLight(kFloorStyles[0], *runners, -38000.0f, -38000.0f)[0], 0x7F7F7F7Fu);
   runners->slots[0].state = -1;
-  EXPECT_EQ(LightTileCorners(kFloorStyles[0], *runners, -38000.0f, -38000.0f)[0], 0x7F7F7F7Fu);
+  EXPECT_EQ(TileLight(kFloorStyles[0], *runners, -38000.0f, -38000.0f)[0], 0x7F7F7F7Fu);
 }
 
 // Each corner's light is the ambient plus, runner by runner in slot order,
@@ -128,10 +155,14 @@ TEST(FloorLight, EveryCornerIsThePlainSumInSlotOrder) {
     }
     for (int style = 0; style < 2; ++style) {
       const FloorStyle& floor = kFloorStyles[style];
+      const auto tilesPerLine = static_cast<int>(FloorLinePoints(floor)) - 1;
+      const float b = floor.firstValue + floor.tileSize * static_cast<float>(trial % tilesPerLine);
+      auto low = LitLine(floor, *runners, Less(floor.firstValue, floor.tileSize));
       for (float a = floor.firstValue; a < floor.loopEnd; a += floor.tileSize) {
-        const float b = floor.firstValue + floor.tileSize * static_cast<float>(trial % 20);
-        EXPECT_EQ(LightTileCorners(floor, *runners, a, b), PlainTileLight(floor, *runners, a, b))
+        auto high = LitLine(floor, *runners, a);
+        EXPECT_EQ(TileLight(floor, *low, *high, b), PlainTileLight(floor, *runners, a, b))
             << "trial " << trial << ", style " << style << ", tile " << a << "," << b;
+        low = std::move(high);
       }
     }
   }
@@ -228,6 +259,116 @@ TEST(FloorPass, SkipsTilesWhollyBehindTheEye) {
   DrawFloorAndGlows(none, *buffers, *runners, behind, Identity(), kFlatScreen, 0, 1.0f);
   EXPECT_TRUE(none.CallsStartingWith("DrawPrimitive").empty());
   EXPECT_EQ(none.CallsStartingWith("BeginScene").size(), 2u);
+}
+
+// Runners in every way a grid point's dx and dz could round differently from
+// one tile to the next: anywhere, tiny (down to subnormal) beside the origin,
+// a few ulps from a grid coordinate; a third of the slots free.
+std::unique_ptr<RunnerPool> AwkwardRunners(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> place(-45000.0f, 45000.0f);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> exponent(-149, -5);
+  std::uniform_int_distribution<int> grid(-42, 42);
+  std::uniform_int_distribution<int> ulps(-3, 3);
+  std::uniform_int_distribution<int> state(-1, 1);
+  auto coordinate = [&](int kind) {
+    switch (kind) {
+      case 0: return place(random);
+      case 1: return std::ldexp(unit(random), exponent(random));
+      default: {
+        float value = 1000.0f * static_cast<float>(grid(random));
+        const int steps = ulps(random);
+        for (int step = 0; step < std::abs(steps); ++step) value = std::nextafter(value, steps < 0 ? -1e9f : 1e9f);
+        return value;
+      }
+    }
+  };
+  auto runners = EmptyRunners();
+  int slot = 0;
+  for (Runner& runner : runners->slots) {
+    runner = LiveRunner(coordinate(slot % 3), coordinate(slot / 3 % 3), unit(random) + 1.0f, unit(random) + 1.0f,
+                        unit(random) + 1.0f);
+    runner.state = state(random);
+    ++slot;
+  }
+  return runners;
+}
+
+std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// Each grid point is projected and lit once for all its tiles: every tile
+// must still be what it was when it projected and lit its own corners.
+TEST(FloorPass, EveryTileIsItsOwnCornersProjectedAndLit) {
+  auto orbit = [](float angle, std::int32_t radius, std::int32_t height) {
+    OrbitCamera camera;
+    camera.angle = angle;
+    camera.radius = radius;
+    camera.height = height;
+    Matrix4 view = Identity();
+    BuildViewMatrix(view, CameraEye(camera), kCameraTarget);
+    return view;
+  };
+  Matrix4 depthIsX = FlatView();
+  depthIsX.m[3][3] = 0.0f;
+  depthIsX.m[0][3] = 1.0f;
+  Matrix4 projection;
+  BuildProjectionMatrix(projection, kNearPlane, kFarPlane, kFieldOfView, 1.0f);
+  const struct {
+    const char* name;
+    Matrix4 view, projection;
+    ScreenSize screen;
+  } cameras[] = {
+      {"flat", FlatView(), Identity(), kFlatScreen},
+      {"half behind", depthIsX, Identity(), kFlatScreen},
+      {"opening", orbit(0.0f, 1000, 20000), projection, {1920, 1080}},
+      {"low", orbit(0.3f, 20000, 2000), projection, {1920, 1080}},
+      {"high and far", orbit(2.5f, 35000, 17000), projection, {640, 480}},
+  };
+  std::vector<std::unique_ptr<RunnerPool>> pools;
+  pools.push_back(EmptyRunners());
+  for (std::uint32_t seed : {5u, 6u, 7u}) pools.push_back(AwkwardRunners(seed));
+  auto buffers = std::make_unique<FloorPassBuffers>();
+  for (const auto& camera : cameras) {
+    const Matrix4 vp = ViewProjectionMatrix(camera.view, camera.projection);
+    for (std::size_t pool = 0; pool < pools.size(); ++pool) {
+      const RunnerPool& runners = *pools[pool];
+      for (int style = 0; style < 2; ++style) {
+        SCOPED_TRACE(testing::Message() << camera.name << ", pool " << pool << ", style " << style);
+        const FloorStyle& floor = kFloorStyles[style];
+        FakeGraphicsDevice device;
+        DrawFloorAndGlows(device, *buffers, runners, camera.view, camera.projection, camera.screen, style, 1.0f);
+        std::size_t drawn = 0;
+        for (float a = floor.firstValue; a < floor.loopEnd; a += floor.tileSize) {
+          for (float b = floor.firstValue; b < floor.loopEnd; b += floor.tileSize) {
+            const float corners[4][2] = {{Less(a, floor.tileSize), Less(b, floor.tileSize)},
+                                         {a, Less(b, floor.tileSize)},
+                                         {Less(a, floor.tileSize), b},
+                                         {a, b}};
+            ProjectedPoint points[4];
+            bool anyInFront = false;
+            for (int c = 0; c < 4; ++c) {
+              points[c] = ProjectPoint(vp, camera.screen, corners[c][0], 0.0f, corners[c][1]);
+              anyInFront = anyInFront || points[c].rhw >= 0.0f;
+            }
+            if (!anyInFront) continue;
+            ASSERT_LT(drawn + 1, device.draws.size()) << "tile " << a << "," << b;
+            const auto& vertices = device.draws[drawn++].vertices;
+            ASSERT_EQ(vertices.size(), 4u);
+            const auto light = PlainTileLight(floor, runners, a, b);
+            for (std::size_t c = 0; c < 4; ++c) {
+              EXPECT_EQ(Bits(vertices[c].x), Bits(points[c].x)) << "tile " << a << "," << b << " corner " << c;
+              EXPECT_EQ(Bits(vertices[c].y), Bits(points[c].y)) << "tile " << a << "," << b << " corner " << c;
+              EXPECT_EQ(Bits(vertices[c].rhw), Bits(points[c].rhw)) << "tile " << a << "," << b << " corner " << c;
+              EXPECT_EQ(vertices[c].diffuse, light[c]) << "tile " << a << "," << b << " corner " << c;
+            }
+          }
+        }
+        EXPECT_EQ(device.CallsStartingWith("DrawPrimitive").size(), drawn);
+        EXPECT_EQ(device.draws.size(), drawn + 1);  // and the glows
+      }
+    }
+  }
 }
 
 TEST(FloorPass, ARunnerTooNearForAGlowStillLightsTheFloor) {
