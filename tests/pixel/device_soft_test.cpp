@@ -14,8 +14,8 @@ struct StartedDevice {
   SoftCanvas canvas{&windows};
   SoftGraphicsDevice device;
 
-  StartedDevice(std::int32_t width, std::int32_t height, RasterPath path = RasterPath::Fast)
-      : windows(width, height), device(canvas, windows, path) {
+  StartedDevice(std::int32_t width, std::int32_t height, RasterPath path = RasterPath::Fast, int threads = 1)
+      : windows(width, height), device(canvas, windows, path, threads) {
     SurfaceSize size{};
     EXPECT_EQ(device.CreateDirectDraw(), kDeviceOk);
     EXPECT_EQ(device.SetCooperativeLevel(HeadlessWindowSystem::kWindow), kDeviceOk);
@@ -157,7 +157,9 @@ TEST(SoftGraphicsDevice, AFrameShownAtFullSizeStaysInTheBackBuffer) {
 }
 
 // More triangles than the device holds for a frame: drawn in parts, in
-// order, they must blend as the reference draws them one by one.
+// order, they must blend as the reference draws them one by one, on one
+// thread or several. Among them, triangles reaching far off the target (set
+// up clipped, as they come) and counter-clockwise ones (culled).
 TEST(SoftGraphicsDevice, AFrameOfMoreTrianglesThanAreHeldBlendsInOrder) {
   constexpr std::int32_t kSize = 48;
   constexpr std::uint32_t kTriangles = 40000;
@@ -170,22 +172,28 @@ TEST(SoftGraphicsDevice, AFrameOfMoreTrianglesThanAreHeldBlendsInOrder) {
   for (std::uint32_t i = 0; i < kTriangles; ++i) {
     const auto x = static_cast<float>(next(kSize)), y = static_cast<float>(next(kSize));
     const std::uint32_t colour = (0x40u + next(0x80)) << 24 | next(0x1000000);
+    const float reach = i % 7 == 0 ? 600.0f : 6.0f;  // beyond the guard band
+    const ScreenVertex second = At(x + reach, y + 1, colour, 0, 0), third = At(x + 2, y + 7, colour, 0, 0);
+    const bool turned = i % 5 == 0;
     vertices.push_back(At(x, y, colour, 0, 0));
-    vertices.push_back(At(x + 6, y + 1, colour, 0, 0));
-    vertices.push_back(At(x + 2, y + 7, colour, 0, 0));
+    vertices.push_back(turned ? third : second);
+    vertices.push_back(turned ? second : third);
   }
-  StartedDevice reference(kSize, kSize, RasterPath::Reference);
-  StartedDevice fast(kSize, kSize);
-  for (StartedDevice* started : {&reference, &fast}) {
-    SetAlphaBlend(started->device);
-    started->device.SetTexture(0, std::nullopt);
-    started->device.ClearBackBuffer();
-    started->device.DrawPrimitive(PrimitiveType::TriangleList, kScreenVertexFormat, vertices.data(),
-                                  static_cast<std::uint32_t>(vertices.size()), 0);
-    started->device.BlitToPrimary({0, 0, kSize, kSize});
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    StartedDevice reference(kSize, kSize, RasterPath::Reference);
+    StartedDevice fast(kSize, kSize, RasterPath::Fast, threads);
+    for (StartedDevice* started : {&reference, &fast}) {
+      SetAlphaBlend(started->device);
+      started->device.SetTexture(0, std::nullopt);
+      started->device.ClearBackBuffer();
+      started->device.DrawPrimitive(PrimitiveType::TriangleList, kScreenVertexFormat, vertices.data(),
+                                    static_cast<std::uint32_t>(vertices.size()), 0);
+      started->device.BlitToPrimary({0, 0, kSize, kSize});
+    }
+    EXPECT_EQ(fast.windows.Screen().pixels, reference.windows.Screen().pixels);
+    EXPECT_EQ(fast.Back().pixels, reference.Back().pixels);
   }
-  EXPECT_EQ(fast.windows.Screen().pixels, reference.windows.Screen().pixels);
-  EXPECT_EQ(fast.Back().pixels, reference.Back().pixels);
 }
 
 TEST(SoftGraphicsDevice, AbsentObjectsMakeCallsHarmless) {

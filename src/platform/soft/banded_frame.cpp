@@ -17,6 +17,8 @@ constexpr std::size_t kHeld = 4096;
 // texture and 64 pixels across.
 constexpr std::size_t kAdditionsPerSprite = 64;
 constexpr std::size_t kColumnsPerSprite = 64;
+// Set-ups handed out at a time: enough to outweigh taking them.
+constexpr std::size_t kSetUpsPerChunk = 32;
 
 }  // namespace
 
@@ -24,9 +26,10 @@ BandedFrame::BandedFrame(int threads, FillWidth width)
     : team_(threads), width_(width), bands_(static_cast<std::size_t>(team_.Threads())) {
   commands_.reserve(kHeld);
   triangles_.reserve(kHeld);
+  unclippeds_.resize(kHeld);
   sprites_.reserve(kHeld);
-  additions_.reserve(kHeld * kAdditionsPerSprite);
-  columns_.reserve(kHeld * kColumnsPerSprite);
+  additions_.resize(kHeld * kAdditionsPerSprite);
+  columns_.resize(kHeld * kColumnsPerSprite);
   copies_.reserve(kHeld);
 }
 
@@ -38,8 +41,8 @@ void BandedFrame::Fit(std::int32_t width, std::int32_t height) {
 }
 
 bool BandedFrame::Full() const {
-  return commands_.size() == kHeld || triangles_.size() == kHeld || sprites_.size() == kHeld ||
-         copies_.size() == kHeld;
+  return commands_.size() == kHeld || triangles_.size() == kHeld || unclipped_ == kHeld ||
+         sprites_.size() == kHeld || copies_.size() == kHeld;
 }
 
 void BandedFrame::Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::int32_t columns,
@@ -61,21 +64,31 @@ void BandedFrame::Triangle(PixelSurface& target, const TriangleSetup& triangle, 
       static_cast<std::uint32_t>(triangles_.size() - 1));
 }
 
+void BandedFrame::UnclippedTriangle(PixelSurface& target, const ScreenVertex& a, const ScreenVertex& b,
+                                    const ScreenVertex& c, const RasterState& state, const TexelQuads* quads) {
+  if (kept_) Draw(target);
+  HeldUnclipped& held = unclippeds_[unclipped_];
+  held.vertices[0] = a;
+  held.vertices[1] = b;
+  held.vertices[2] = c;
+  held.state = state;
+  held.quads = quads;
+  held.width = target.width;
+  held.height = target.height;
+  held.command = static_cast<std::uint32_t>(commands_.size());
+  // No rows until it is set up.
+  Add(target, Kind::Unclipped, 0, -1, 0, static_cast<std::uint32_t>(unclipped_++));
+}
+
 void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
   if (sprite.covered.Empty()) return;
   if (kept_) Draw(target);
   const auto colours = static_cast<std::size_t>(sprite.texture->colours);
   const auto width = static_cast<std::size_t>(sprite.covered.right - sprite.covered.left);
-  if (additions_.size() + colours > additions_.capacity() || columns_.size() + width > columns_.capacity()) {
-    Draw(target);
-  }
-  const std::size_t additions = additions_.size();
-  additions_.resize(additions + colours);
-  SpriteAdditions(sprite, additions_.data() + additions);
-  const std::size_t columns = columns_.size();
-  columns_.resize(columns + width);
-  SpriteColumns(sprite, columns_.data() + columns);
-  sprites_.push_back({sprite, additions, columns});
+  if (additionsUsed_ + colours > additions_.size() || columnsUsed_ + width > columns_.size()) Draw(target);
+  sprites_.push_back({sprite, additionsUsed_, columnsUsed_});
+  additionsUsed_ += colours;
+  columnsUsed_ += width;
   Add(target, Kind::Sprite, sprite.covered.top, sprite.covered.bottom - 1, sprite.covered.right - sprite.covered.left,
       static_cast<std::uint32_t>(sprites_.size() - 1));
 }
@@ -130,18 +143,53 @@ void BandedFrame::OrderBands(std::int32_t bands) {
   });
 }
 
+void BandedFrame::SetUp() {
+  unclippedChunks_ = static_cast<std::int32_t>((unclipped_ + kSetUpsPerChunk - 1) / kSetUpsPerChunk);
+  const auto chunks = unclippedChunks_ + static_cast<std::int32_t>((sprites_.size() + kSetUpsPerChunk - 1) /
+                                                                    kSetUpsPerChunk);
+  team_.ForBands(
+      chunks, [](void* context, std::int32_t chunk, int) { static_cast<BandedFrame*>(context)->SetUpChunk(chunk); },
+      this);
+}
+
+void BandedFrame::SetUpChunk(std::int32_t chunk) {
+  if (chunk < unclippedChunks_) {
+    const std::size_t first = static_cast<std::size_t>(chunk) * kSetUpsPerChunk;
+    for (std::size_t i = first; i < std::min(first + kSetUpsPerChunk, unclipped_); ++i) {
+      HeldUnclipped& held = unclippeds_[i];
+      const ScreenVertex* v = held.vertices;
+      if (SetUpUnclipped(held.width, held.height, v[0], v[1], v[2], held.state, held.setup)) {
+        Command& command = commands_[held.command];
+        command.top = held.setup.minY;
+        command.bottom = held.setup.maxY;
+        command.columns = held.setup.maxX - held.setup.minX + 1;
+      }
+    }
+    return;
+  }
+  const std::size_t first = static_cast<std::size_t>(chunk - unclippedChunks_) * kSetUpsPerChunk;
+  for (std::size_t i = first; i < std::min(first + kSetUpsPerChunk, sprites_.size()); ++i) {
+    const HeldSprite& held = sprites_[i];
+    SpriteAdditions(held.setup, additions_.data() + held.additions);
+    SpriteColumns(held.setup, columns_.data() + held.columns);
+  }
+}
+
 void BandedFrame::Draw(PixelSurface& target) {
   if (commands_.empty()) return;
   if (kept_) {
     DrawBands(target, target.height, Pass::WithoutCopies);
-  } else if (CopiesAFreshFrame()) {
+    Drop();
+    return;
+  }
+  SetUp();
+  if (CopiesAFreshFrame()) {
     // The destination is at least as tall, so the target's bands are its rows.
     DrawBands(*copies_.front(), target.height, Pass::Streamed);
     kept_ = true;
     return;
-  } else {
-    DrawBands(target, target.height, Pass::WithCopies);
   }
+  DrawBands(target, target.height, Pass::WithCopies);
   Drop();
 }
 
@@ -149,9 +197,10 @@ void BandedFrame::Drop() {
   kept_ = false;
   commands_.clear();
   triangles_.clear();
+  unclipped_ = 0;
   sprites_.clear();
-  additions_.clear();
-  columns_.clear();
+  additionsUsed_ = 0;
+  columnsUsed_ = 0;
   copies_.clear();
 }
 
@@ -178,6 +227,11 @@ void BandedFrame::DrawCommands(PixelSurface& target, std::int32_t top, std::int3
         break;
       case Kind::Triangle: {
         const HeldTriangle& held = triangles_[command.index];
+        FillTriangle(target, held.setup, top, bottom, held.quads, width_);
+        break;
+      }
+      case Kind::Unclipped: {
+        const HeldUnclipped& held = unclippeds_[command.index];
         FillTriangle(target, held.setup, top, bottom, held.quads, width_);
         break;
       }

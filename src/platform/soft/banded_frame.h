@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/screen_vertex.h"
 #include "platform/soft/band_team.h"
 #include "platform/soft/pixel_surface.h"
 #include "platform/soft/raster_rules.h"
@@ -25,6 +26,10 @@
 // With more than one thread the bands are handed out dearest first, judged by
 // the pixels their commands' boxes cover, so that the frame does not end
 // waiting on one thread that took a floor band last.
+//
+// What a command needs before any band can draw it, an unclipped triangle's
+// set-up and a sprite's additions and columns, is worked out over the threads
+// too, at the start of Draw: the caller only records what it is given.
 class BandedFrame {
  public:
   // `threads` counts the caller's; `width` is the span filler's build.
@@ -37,6 +42,9 @@ class BandedFrame {
 
   void Clear(PixelSurface& target);
   void Triangle(PixelSurface& target, const TriangleSetup& triangle, const TexelQuads* quads);
+  // A triangle for which Unclipped holds, set up as SetUpUnclipped does.
+  void UnclippedTriangle(PixelSurface& target, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                         const RasterState& state, const TexelQuads* quads);
   void Sprite(PixelSurface& target, const SpriteSetup& sprite);
   // Rows copied unchanged into `destination`, a surface of the target's width
   // and at least its height.
@@ -49,7 +57,7 @@ class BandedFrame {
   void Drop();
 
  private:
-  enum class Kind : std::uint8_t { Clear, Triangle, Sprite, Copy };
+  enum class Kind : std::uint8_t { Clear, Triangle, Unclipped, Sprite, Copy };
   // How a surface's bands are drawn: with the copies; without them (the
   // destination has had its copy); or for the one copy's destination alone,
   // through each thread's band memory.
@@ -64,6 +72,15 @@ class BandedFrame {
     TriangleSetup setup;
     const TexelQuads* quads;
   };
+  // Set up in Draw, which gives its command its rows then.
+  struct HeldUnclipped {
+    ScreenVertex vertices[3];
+    RasterState state;
+    const TexelQuads* quads;
+    std::int32_t width, height;  // the target's
+    std::uint32_t command;
+    TriangleSetup setup;
+  };
   struct HeldSprite {
     SpriteSetup setup;
     std::size_t additions, columns;  // where its additions and columns start
@@ -72,6 +89,9 @@ class BandedFrame {
   void Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::int32_t columns,
            std::uint32_t index);
   bool Full() const;
+  // The set-ups of what was held since the last Draw, shared over the team.
+  void SetUp();
+  void SetUpChunk(std::int32_t chunk);
   // A full clear first, the one copy last.
   bool CopiesAFreshFrame() const;
   // The bands of the top `rows` of `surface`.
@@ -85,10 +105,17 @@ class BandedFrame {
   FillWidth width_;
   std::vector<Command> commands_;
   std::vector<HeldTriangle> triangles_;
+  // Of a fixed size, the first unclipped_ in use: recorded field by field.
+  std::vector<HeldUnclipped> unclippeds_;
+  std::size_t unclipped_ = 0;
   std::vector<HeldSprite> sprites_;
-  // Worked out once for all the bands a sprite crosses.
+  // Worked out once for all the bands a sprite crosses; of fixed sizes, the
+  // first additionsUsed_ and columnsUsed_ taken.
   std::vector<std::uint32_t> additions_;
   std::vector<std::int32_t> columns_;
+  std::size_t additionsUsed_ = 0, columnsUsed_ = 0;
+  // Of the chunks SetUp hands out, the first take the unclipped triangles.
+  std::int32_t unclippedChunks_ = 0;
   std::vector<PixelSurface*> copies_;
   std::vector<std::vector<std::uint32_t>> bands_;  // by thread
   std::vector<std::int32_t> order_;                // the bands in the order they are handed out

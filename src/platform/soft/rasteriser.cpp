@@ -202,22 +202,30 @@ bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::in
 
 static_assert(d3d::kMagLinear == d3d::kMinLinear);
 
+bool Unclipped(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
+               const ScreenVertex& c) {
+  // InsideGuardBand holds only in front of the eye, so rhw is not 0 either.
+  return Finite(a) && Finite(b) && Finite(c) && width > 0 && height > 0 && InsideGuardBand(a, width, height) &&
+         InsideGuardBand(b, width, height) && InsideGuardBand(c, width, height);
+}
+
+bool SetUpUnclipped(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
+                    const ScreenVertex& c, const RasterState& state, TriangleSetup& setup) {
+  const RasterVertex v[3] = {FromScreen(a), FromScreen(b), FromScreen(c)};
+  if (SignedArea(v, 3) <= 0.0) return false;  // counter-clockwise or empty
+  return SetUpTriangle(v, state, width, height, setup);
+}
+
 int SetUpTriangles(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
                    const ScreenVertex& c, const RasterState& state, TriangleSetups& setups) {
+  if (Unclipped(width, height, a, b, c)) return SetUpUnclipped(width, height, a, b, c, state, setups[0]) ? 1 : 0;
   if (!Finite(a) || !Finite(b) || !Finite(c) || a.rhw == 0.0f || b.rhw == 0.0f || c.rhw == 0.0f) return 0;
   if (width <= 0 || height <= 0) return 0;
 
   std::array<RasterVertex, 9> polygon;
-  int count = 3;
-  if (InsideGuardBand(a, width, height) && InsideGuardBand(b, width, height) && InsideGuardBand(c, width, height)) {
-    polygon[0] = FromScreen(a);
-    polygon[1] = FromScreen(b);
-    polygon[2] = FromScreen(c);
-  } else {
-    Polygon clipped{ToClip(a), ToClip(b), ToClip(c)};
-    count = ClipToTarget(clipped, 3, width, height);
-    for (int i = 0; i < count; ++i) polygon[i] = FromClip(clipped[i]);
-  }
+  Polygon clipped{ToClip(a), ToClip(b), ToClip(c)};
+  const int count = ClipToTarget(clipped, 3, width, height);
+  for (int i = 0; i < count; ++i) polygon[i] = FromClip(clipped[i]);
   if (count < 3 || SignedArea(polygon.data(), count) <= 0.0) return 0;  // counter-clockwise or empty
 
   int made = 0;

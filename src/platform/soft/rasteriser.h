@@ -30,6 +30,15 @@ using TriangleSetups = std::array<TriangleSetup, 7>;
 int SetUpTriangles(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
                    const ScreenVertex& c, const RasterState& state, TriangleSetups& setups);
 
+// Whether SetUpTriangles takes the triangle as it is, without clipping: its
+// vertices finite, in front of the eye and inside the guard band of a
+// non-empty target. Such a triangle's one set-up is SetUpUnclipped's.
+bool Unclipped(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
+               const ScreenVertex& c);
+// False when it is culled or covers no pixel.
+bool SetUpUnclipped(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
+                    const ScreenVertex& c, const RasterState& state, TriangleSetup& setup);
+
 // The steps of SetUpTriangles for a triangle that needs neither clipping nor
 // culling (finite, in front of the eye, inside the guard band, clockwise):
 // its vertices as the rasteriser takes them, and its set-up, false when it

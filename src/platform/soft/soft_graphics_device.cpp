@@ -177,12 +177,17 @@ RasterState SoftGraphicsDevice::DrawState() {
 void SoftGraphicsDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                               const RasterState& state) {
   PixelSurface& back = *surfaces_[Index(DeviceSurface::BackBuffer)];
+  const TexelQuads* quads = texture_ ? &texelQuads_[Index(*texture_)] : nullptr;
+  if (path_ == RasterPath::Fast && Unclipped(back.width, back.height, a, b, c)) {
+    frame_.UnclippedTriangle(back, a, b, c, state, quads);
+    return;
+  }
   TriangleSetups setups;
   const int count = SetUpTriangles(back.width, back.height, a, b, c, state, setups);
   for (int i = 0; i < count; ++i) {
     const TriangleSetup& triangle = setups[static_cast<std::size_t>(i)];
     if (path_ == RasterPath::Fast) {
-      frame_.Triangle(back, triangle, texture_ ? &texelQuads_[Index(*texture_)] : nullptr);
+      frame_.Triangle(back, triangle, quads);
     } else {
       FillReference(back, triangle, 0, back.height - 1);
     }
