@@ -73,8 +73,6 @@ void BandedFrame::UnclippedTriangle(PixelSurface& target, const ScreenVertex& a,
   held.vertices[2] = c;
   held.state = state;
   held.quads = quads;
-  held.width = target.width;
-  held.height = target.height;
   held.command = static_cast<std::uint32_t>(commands_.size());
   // No rows until it is set up.
   Add(target, Kind::Unclipped, 0, -1, 0, static_cast<std::uint32_t>(unclipped_++));
@@ -143,13 +141,15 @@ void BandedFrame::OrderBands(std::int32_t bands) {
   });
 }
 
-void BandedFrame::SetUp() {
+void BandedFrame::SetUp(PixelSurface& target) {
+  target_ = &target;
   unclippedChunks_ = static_cast<std::int32_t>((unclipped_ + kSetUpsPerChunk - 1) / kSetUpsPerChunk);
   const auto chunks = unclippedChunks_ + static_cast<std::int32_t>((sprites_.size() + kSetUpsPerChunk - 1) /
                                                                     kSetUpsPerChunk);
   team_.ForBands(
       chunks, [](void* context, std::int32_t chunk, int) { static_cast<BandedFrame*>(context)->SetUpChunk(chunk); },
       this);
+  target_ = nullptr;
 }
 
 void BandedFrame::SetUpChunk(std::int32_t chunk) {
@@ -158,7 +158,7 @@ void BandedFrame::SetUpChunk(std::int32_t chunk) {
     for (std::size_t i = first; i < std::min(first + kSetUpsPerChunk, unclipped_); ++i) {
       HeldUnclipped& held = unclippeds_[i];
       const ScreenVertex* v = held.vertices;
-      if (SetUpUnclipped(held.width, held.height, v[0], v[1], v[2], held.state, held.setup)) {
+      if (SetUpUnclipped(target_->width, target_->height, v[0], v[1], v[2], held.state, held.setup)) {
         Command& command = commands_[held.command];
         command.top = held.setup.minY;
         command.bottom = held.setup.maxY;
@@ -182,7 +182,7 @@ void BandedFrame::Draw(PixelSurface& target) {
     Drop();
     return;
   }
-  SetUp();
+  SetUp(target);
   if (CopiesAFreshFrame()) {
     // The destination is at least as tall, so the target's bands are its rows.
     DrawBands(*copies_.front(), target.height, Pass::Streamed);

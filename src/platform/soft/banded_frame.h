@@ -77,7 +77,6 @@ class BandedFrame {
     ScreenVertex vertices[3];
     RasterState state;
     const TexelQuads* quads;
-    std::int32_t width, height;  // the target's
     std::uint32_t command;
     TriangleSetup setup;
   };
@@ -89,8 +88,8 @@ class BandedFrame {
   void Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::int32_t columns,
            std::uint32_t index);
   bool Full() const;
-  // The set-ups of what was held since the last Draw, shared over the team.
-  void SetUp();
+  // The set-ups of what was held since the last Draw for `target`, shared over the team.
+  void SetUp(PixelSurface& target);
   void SetUpChunk(std::int32_t chunk);
   // A full clear first, the one copy last.
   bool CopiesAFreshFrame() const;
