@@ -6,8 +6,8 @@
 #include "bench_names.h"
 #include "platform/gl/egl_pbuffer_target.h"
 #include "platform/gl/gl_graphics_device.h"
-#include "platform/soft/headless_window_system.h"
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/headless/headless_window_system.h"
+#include "platform/soft/canvas/soft_canvas.h"
 #include "sim/headless_run.h"
 
 // SoftRig's saver on the GL device, in an EGL pbuffer on Mesa's llvmpipe with

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "bench_sizes.h"
-#include "platform/soft/sprite_fill.h"
+#include "platform/soft/device/sprite_fill.h"
 #include "sim/scene.h"
 
 // One square of a spark pass as the software device blends it: the pixels it

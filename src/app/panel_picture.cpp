@@ -10,10 +10,10 @@
 
 #include "platform/posix/file_settings_storage.h"
 #include "platform/posix/replacement_file.h"
-#include "platform/soft/dialog_templates.h"
-#include "platform/soft/png_file.h"
-#include "platform/soft/soft_canvas.h"
-#include "platform/soft/text.h"
+#include "platform/soft/canvas/dialog_templates.h"
+#include "app/png_file.h"
+#include "platform/soft/canvas/soft_canvas.h"
+#include "platform/soft/canvas/text.h"
 #include "settings/panel_painting.h"
 #include "settings/settings_file.h"
 

@@ -17,7 +17,7 @@
 #include "platform/posix/file_settings_storage.h"
 #include "platform/posix/signal_cleanup.h"
 #include "app/soft_headless_saver.h"
-#include "platform/soft/png_file.h"
+#include "app/png_file.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "app/headless_saver.h"
-#include "platform/soft/headless_window_system.h"
-#include "platform/soft/soft_canvas.h"
-#include "platform/soft/soft_graphics_device.h"
+#include "platform/soft/headless/headless_window_system.h"
+#include "platform/soft/canvas/soft_canvas.h"
+#include "platform/soft/device/soft_graphics_device.h"
 
 // The software platform without a display: a headless window system whose
 // screen has the given size, and the software canvas and device drawing on it.

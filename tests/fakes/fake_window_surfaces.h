@@ -2,7 +2,7 @@
 #include <map>
 
 #include "fakes/fake_window_system.h"
-#include "platform/soft/window_surfaces.h"
+#include "platform/soft/surface/window_surfaces.h"
 
 // The pixels of the fake window system's screen (kNoWindow) and windows, each
 // made at its size when first asked for, counting the drawings shown.

@@ -12,9 +12,9 @@
 #include "platform/gl/egl_pbuffer_target.h"
 #include "platform/gl/gl_graphics_device.h"
 #include "platform/gl/gl_renderer.h"
-#include "platform/soft/headless_window_system.h"
-#include "platform/soft/soft_canvas.h"
-#include "platform/soft/soft_graphics_device.h"
+#include "platform/soft/headless/headless_window_system.h"
+#include "platform/soft/canvas/soft_canvas.h"
+#include "platform/soft/device/soft_graphics_device.h"
 #include "render/blend_presets.h"
 
 namespace {

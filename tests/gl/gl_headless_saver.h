@@ -4,8 +4,8 @@
 #include "app/headless_saver.h"
 #include "platform/gl/egl_pbuffer_target.h"
 #include "platform/gl/gl_graphics_device.h"
-#include "platform/soft/headless_window_system.h"
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/headless/headless_window_system.h"
+#include "platform/soft/canvas/soft_canvas.h"
 
 // The headless saver on the GL device in an EGL pbuffer.
 class GlHeadlessSaver {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/soft/pixel_surface.h"
+#include "platform/soft/surface/pixel_surface.h"
 
 // How far one picture is from another of the same size: the mean difference
 // per channel, and the share of pixels with some channel off by more than 16.

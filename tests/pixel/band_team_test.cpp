@@ -1,6 +1,6 @@
 // The band team hands every band of a frame to exactly one thread, whether
 // or not its helpers were woken ahead of the frame.
-#include "platform/soft/band_team.h"
+#include "platform/soft/device/band_team.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/canvas/soft_canvas.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/canvas/soft_canvas.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/canvas/soft_canvas.h"
 
 namespace {
 

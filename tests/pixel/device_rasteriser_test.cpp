@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/soft/rasteriser.h"
+#include "platform/soft/device/rasteriser.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/soft/headless_window_system.h"
-#include "platform/soft/soft_canvas.h"
-#include "platform/soft/soft_graphics_device.h"
+#include "platform/soft/headless/headless_window_system.h"
+#include "platform/soft/canvas/soft_canvas.h"
+#include "platform/soft/device/soft_graphics_device.h"
 #include "render/blend_presets.h"
 
 namespace {

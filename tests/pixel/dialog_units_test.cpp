@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/soft/dialog_templates.h"
-#include "platform/soft/text.h"
+#include "platform/soft/canvas/dialog_templates.h"
+#include "platform/soft/canvas/text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/soft/pixel_surface.h"
+#include "platform/soft/surface/pixel_surface.h"
 
 #include <gtest/gtest.h>
 

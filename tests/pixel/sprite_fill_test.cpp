@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/soft/rasteriser.h"
-#include "platform/soft/sprite_fill.h"
+#include "platform/soft/device/rasteriser.h"
+#include "platform/soft/device/sprite_fill.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/soft/streaming_copy.h"
+#include "platform/soft/surface/streaming_copy.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/soft/text.h"
+#include "platform/soft/canvas/text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <random>
 
-#include "platform/soft/rasteriser.h"
-#include "platform/soft/triangle_fill.h"
+#include "platform/soft/device/rasteriser.h"
+#include "platform/soft/device/triangle_fill.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "fakes/no_settings_file.h"
 #include "host/host.h"
 #include "platform/messages.h"
-#include "platform/soft/soft_canvas.h"
-#include "platform/soft/soft_graphics_device.h"
+#include "platform/soft/canvas/soft_canvas.h"
+#include "platform/soft/device/soft_graphics_device.h"
 #include "render/graphics_scene_renderer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "fakes/fake_window_system.h"
 #include "fakes/memory_settings_storage.h"
 #include "platform/messages.h"
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/canvas/soft_canvas.h"
 #include "settings/settings_panel.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_target.h"
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/canvas/soft_canvas.h"
 
 namespace {
 

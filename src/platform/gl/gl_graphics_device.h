@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/graphics_device.h"
-#include "platform/soft/pixel_surface.h"
+#include "platform/soft/surface/pixel_surface.h"
 
 class GlTarget;
 class SoftCanvas;

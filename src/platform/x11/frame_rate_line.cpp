@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/canvas.h"
-#include "platform/soft/text.h"
+#include "platform/soft/canvas/text.h"
 
 namespace {
 

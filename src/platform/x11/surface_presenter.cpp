@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "platform/soft/streaming_copy.h"
+#include "platform/soft/surface/streaming_copy.h"
 #include "platform/x11/x_error_trap.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/soft/pixel_surface.h"
+#include "platform/soft/surface/pixel_surface.h"
 
 // Shows pixel surfaces in X windows: through shared memory when the server
 // offers it and can reach this process's memory, else by sending the pixels

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "platform/soft/dialog_templates.h"
-#include "platform/soft/text.h"
+#include "platform/soft/canvas/dialog_templates.h"
+#include "platform/soft/canvas/text.h"
 #include "platform/x11/frame_rate_line.h"
 #include "platform/x11/input_translation.h"
 #include "platform/x11/surface_presenter.h"

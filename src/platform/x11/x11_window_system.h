@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/soft/pixel_surface.h"
-#include "platform/soft/window_surfaces.h"
+#include "platform/soft/surface/pixel_surface.h"
+#include "platform/soft/surface/window_surfaces.h"
 #include "platform/window_system.h"
 #include "platform/x11/message_queue.h"
 

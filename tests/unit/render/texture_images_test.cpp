@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "fakes/recording_canvas.h"
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/canvas/soft_canvas.h"
 #include "render/texture_images.h"
 
 namespace {

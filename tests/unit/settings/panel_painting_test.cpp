@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/canvas/soft_canvas.h"
 #include "settings/panel_painting.h"
 
 namespace {

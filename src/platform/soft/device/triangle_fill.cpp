@@ -1,8 +1,8 @@
-#include "platform/soft/triangle_fill.h"
+#include "platform/soft/device/triangle_fill.h"
 
 #include <algorithm>
 
-#include "platform/soft/triangle_fill_lanes.inc"
+#include "platform/soft/device/triangle_fill_lanes.inc"
 
 namespace {
 

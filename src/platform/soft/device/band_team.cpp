@@ -1,4 +1,4 @@
-#include "platform/soft/band_team.h"
+#include "platform/soft/device/band_team.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

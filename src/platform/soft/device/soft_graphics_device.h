@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "platform/graphics_device.h"
-#include "platform/soft/pixel_surface.h"
-#include "platform/soft/rasteriser.h"
-#include "platform/soft/banded_frame.h"
-#include "platform/soft/sprite_fill.h"
-#include "platform/soft/triangle_fill.h"
+#include "platform/soft/surface/pixel_surface.h"
+#include "platform/soft/device/rasteriser.h"
+#include "platform/soft/device/banded_frame.h"
+#include "platform/soft/device/sprite_fill.h"
+#include "platform/soft/device/triangle_fill.h"
 
 // How the device fills triangles: the reference loop alone, or fast span
 // fillers and the sprite path, which give the same pixels.

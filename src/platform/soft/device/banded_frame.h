@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "platform/screen_vertex.h"
-#include "platform/soft/band_team.h"
-#include "platform/soft/pixel_surface.h"
-#include "platform/soft/raster_rules.h"
-#include "platform/soft/sprite_fill.h"
-#include "platform/soft/triangle_fill.h"
+#include "platform/soft/device/band_team.h"
+#include "platform/soft/surface/pixel_surface.h"
+#include "platform/soft/device/raster_rules.h"
+#include "platform/soft/device/sprite_fill.h"
+#include "platform/soft/device/triangle_fill.h"
 
 // A frame's drawing held back and then done band by band: the target is cut
 // into bands of rows, and each band, on whichever thread takes it, draws

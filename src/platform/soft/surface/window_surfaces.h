@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/soft/pixel_surface.h"
+#include "platform/soft/surface/pixel_surface.h"
 #include "platform/window_handle.h"
 
 // How the canvas reaches the pixels of windows: the window system keeps a

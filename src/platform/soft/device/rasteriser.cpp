@@ -1,4 +1,4 @@
-#include "platform/soft/rasteriser.h"
+#include "platform/soft/device/rasteriser.h"
 
 #include <algorithm>
 #include <array>

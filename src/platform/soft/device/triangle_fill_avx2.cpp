@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "platform/soft/triangle_fill_lanes.inc"
+#include "platform/soft/device/triangle_fill_lanes.inc"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/soft/pixel_surface.h"
+#include "platform/soft/surface/pixel_surface.h"
 
 // The surface as an 8-bit RGB PNG. The same pixels always give the same
 // bytes. On failure `error` says why, starting with the path.

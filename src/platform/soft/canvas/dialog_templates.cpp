@@ -1,7 +1,7 @@
-#include "platform/soft/dialog_templates.h"
+#include "platform/soft/canvas/dialog_templates.h"
 
 #include "platform/canvas.h"
-#include "platform/soft/text.h"
+#include "platform/soft/canvas/text.h"
 
 namespace {
 

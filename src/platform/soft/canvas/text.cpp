@@ -1,4 +1,4 @@
-#include "platform/soft/text.h"
+#include "platform/soft/canvas/text.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/soft/utf8.h"
+#include "platform/soft/canvas/utf8.h"
 
 class TextFace {
  public:

@@ -1,10 +1,10 @@
-#include "platform/soft/banded_frame.h"
+#include "platform/soft/device/banded_frame.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "platform/soft/rasteriser.h"
-#include "platform/soft/streaming_copy.h"
+#include "platform/soft/device/rasteriser.h"
+#include "platform/soft/surface/streaming_copy.h"
 
 namespace {
 

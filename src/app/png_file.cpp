@@ -1,4 +1,4 @@
-#include "platform/soft/png_file.h"
+#include "app/png_file.h"
 
 #include <fcntl.h>
 #include <png.h>

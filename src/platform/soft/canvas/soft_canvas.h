@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/soft/pixel_surface.h"
-#include "platform/soft/text.h"
-#include "platform/soft/window_surfaces.h"
+#include "platform/soft/surface/pixel_surface.h"
+#include "platform/soft/canvas/text.h"
+#include "platform/soft/surface/window_surfaces.h"
 
 // The GDI subset drawn in software into X8R8G8B8 surfaces. Pens are solid
 // and one pixel wide whatever their width; brushes are solid. A new DC holds

@@ -1,4 +1,4 @@
-#include "platform/soft/headless_window_system.h"
+#include "platform/soft/headless/headless_window_system.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/soft/pixel_surface.h"
-#include "platform/soft/raster_rules.h"
+#include "platform/soft/surface/pixel_surface.h"
+#include "platform/soft/device/raster_rules.h"
 
 // Fills rows `top` to `bottom` of a set-up triangle with exactly the reference
 // loop's pixels, on spans found from the edge functions instead of a test at

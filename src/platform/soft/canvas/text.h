@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/canvas.h"
-#include "platform/soft/pixel_surface.h"
+#include "platform/soft/surface/pixel_surface.h"
 
 // Text for the software canvas: fontconfig picks the face that stands in for
 // a GDI font request, FreeType draws it.

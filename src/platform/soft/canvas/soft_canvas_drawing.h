@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/soft/pixel_surface.h"
+#include "platform/soft/surface/pixel_surface.h"
 
 // The canvas's drawing on one surface, clipped to it, with GDI's conventions.
 // Colours are pixels (0x00RRGGBB).

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "platform/graphics_device.h"
-#include "platform/soft/pixel_surface.h"
+#include "platform/soft/surface/pixel_surface.h"
 
 // What a triangle is drawn with: Direct3D 7's render and stage-0 states that
 // this program touches, in Direct3D's own values, with its defaults.

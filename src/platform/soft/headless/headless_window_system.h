@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/soft/pixel_surface.h"
-#include "platform/soft/window_surfaces.h"
+#include "platform/soft/surface/pixel_surface.h"
+#include "platform/soft/surface/window_surfaces.h"
 #include "platform/window_system.h"
 
 // A machine without a display or input: a screen held in memory and one

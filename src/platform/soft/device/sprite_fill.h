@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/screen_vertex.h"
-#include "platform/soft/pixel_surface.h"
-#include "platform/soft/raster_rules.h"
+#include "platform/soft/surface/pixel_surface.h"
+#include "platform/soft/device/raster_rules.h"
 
 // A texture as the sprite path reads it: each texel an index into at most
 // 256 colours, so that one sprite's colour and alpha turn the palette into a

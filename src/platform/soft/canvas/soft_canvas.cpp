@@ -1,6 +1,6 @@
-#include "platform/soft/soft_canvas.h"
+#include "platform/soft/canvas/soft_canvas.h"
 
-#include "platform/soft/soft_canvas_drawing.h"
+#include "platform/soft/canvas/soft_canvas_drawing.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/soft/soft_graphics_device.h"
+#include "platform/soft/device/soft_graphics_device.h"
 
 #include <algorithm>
 #include <new>
 
-#include "platform/soft/soft_canvas.h"
-#include "platform/soft/triangle_fill.h"
+#include "platform/soft/canvas/soft_canvas.h"
+#include "platform/soft/device/triangle_fill.h"
 
 namespace {
 

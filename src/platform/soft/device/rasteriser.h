@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "platform/screen_vertex.h"
-#include "platform/soft/pixel_surface.h"
-#include "platform/soft/raster_rules.h"
+#include "platform/soft/surface/pixel_surface.h"
+#include "platform/soft/device/raster_rules.h"
 
 // A triangle of pre-transformed vertices is drawn with Direct3D 7's
 // conventions for them:

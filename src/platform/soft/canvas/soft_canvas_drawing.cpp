@@ -1,4 +1,4 @@
-#include "platform/soft/soft_canvas_drawing.h"
+#include "platform/soft/canvas/soft_canvas_drawing.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/soft/utf8.h"
+#include "platform/soft/canvas/utf8.h"
 
 #include <cstddef>
 

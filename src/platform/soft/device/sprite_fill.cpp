@@ -1,4 +1,4 @@
-#include "platform/soft/sprite_fill.h"
+#include "platform/soft/device/sprite_fill.h"
 
 #include <algorithm>
 #include <cmath>
