@@ -10,9 +10,8 @@
 // screen has the given size, and the software canvas and device drawing on it.
 class HeadlessSoftPlatform {
  public:
-  HeadlessSoftPlatform(std::int32_t width, std::int32_t height, RasterPath path = RasterPath::Fast, int threads = 1,
-                       FillWidth fill = FillWidth::Widest)
-      : windows_(width, height), canvas_(&windows_), device_(canvas_, windows_, path, threads, fill) {}
+  HeadlessSoftPlatform(std::int32_t width, std::int32_t height, const SoftDeviceOptions& options = {})
+      : windows_(width, height), canvas_(&windows_), device_(canvas_, windows_, options) {}
 
   RenderPlatform Parts() { return {device_, windows_, canvas_}; }
   HeadlessWindowSystem& Windows() { return windows_; }
@@ -30,7 +29,7 @@ class HeadlessSoftPlatform {
 class SoftHeadlessSaver : public HeadlessSoftPlatform, public HeadlessSaver {
  public:
   SoftHeadlessSaver(std::int32_t width, std::int32_t height, Clock& clock, const Settings& settings,
-                    RasterPath path = RasterPath::Fast, int threads = 1, FillWidth fill = FillWidth::Widest)
-      : HeadlessSoftPlatform(width, height, path, threads, fill),
+                    const SoftDeviceOptions& options = {})
+      : HeadlessSoftPlatform(width, height, options),
         HeadlessSaver(Parts(), HeadlessWindowSystem::kWindow, clock, width, height, settings) {}
 };

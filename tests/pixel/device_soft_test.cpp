@@ -15,7 +15,7 @@ struct StartedDevice {
   SoftGraphicsDevice device;
 
   StartedDevice(std::int32_t width, std::int32_t height, RasterPath path = RasterPath::Fast, int threads = 1)
-      : windows(width, height), device(canvas, windows, path, threads) {
+      : windows(width, height), device(canvas, windows, {.path = path, .threads = threads}) {
     SurfaceSize size{};
     EXPECT_EQ(device.CreateDirectDraw(), kDeviceOk);
     EXPECT_EQ(device.SetCooperativeLevel(HeadlessWindowSystem::kWindow), kDeviceOk);

@@ -58,8 +58,9 @@ TEST_P(FastPathIdentity, EveryFrameMatchesTheReference) {
   const Settings settings = ValidatedSettings(c.drawMode, c.startTime);
 
   StillClock still(77);
-  SoftHeadlessSaver reference(c.width, c.height, still, settings, RasterPath::Reference);
-  SoftHeadlessSaver fast(c.width, c.height, still, settings, RasterPath::Fast, c.threads, c.fill);
+  SoftHeadlessSaver reference(c.width, c.height, still, settings, {.path = RasterPath::Reference});
+  SoftHeadlessSaver fast(c.width, c.height, still, settings,
+                         {.path = RasterPath::Fast, .threads = c.threads, .fill = c.fill});
   ASSERT_TRUE(reference.Started());
   ASSERT_TRUE(fast.Started());
   if (c.framesBefore > 0) {

@@ -54,7 +54,7 @@ TEST_P(FrameAllocations, NoneWhileFramesRun) {
   StillClock still(77);
   SteppedClock stepped;
   Clock& clock = c.driver == Driver::Frames ? static_cast<Clock&>(still) : stepped;
-  SoftHeadlessSaver saver(c.width, c.height, clock, ValidatedSettings(c.drawMode, 5, c.frameRate), c.path);
+  SoftHeadlessSaver saver(c.width, c.height, clock, ValidatedSettings(c.drawMode, 5, c.frameRate), {.path = c.path});
   ASSERT_TRUE(saver.Started());
   const Settings& settings = saver.GetSettings();
 

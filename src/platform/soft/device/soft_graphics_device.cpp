@@ -14,9 +14,11 @@ std::size_t Index(DeviceSurface surface) { return static_cast<std::size_t>(surfa
 
 }  // namespace
 
-SoftGraphicsDevice::SoftGraphicsDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path, int threads,
-                                       FillWidth width)
-    : canvas_(canvas), windows_(windows), path_(path), frame_(path == RasterPath::Fast ? threads : 1, width) {}
+SoftGraphicsDevice::SoftGraphicsDevice(SoftCanvas& canvas, WindowSurfaces& windows, const SoftDeviceOptions& options)
+    : canvas_(canvas),
+      windows_(windows),
+      path_(options.path),
+      frame_(options.path == RasterPath::Fast ? options.threads : 1, options.fill) {}
 
 PixelSurface* SoftGraphicsDevice::Screen() { return primary_ ? windows_.SurfaceOf(kNoWindow) : nullptr; }
 

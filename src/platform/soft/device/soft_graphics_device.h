@@ -7,12 +7,9 @@
 #include "platform/soft/surface/pixel_surface.h"
 #include "platform/soft/device/rasteriser.h"
 #include "platform/soft/device/banded_frame.h"
+#include "platform/soft/device/soft_device_options.h"
 #include "platform/soft/device/sprite_fill.h"
 #include "platform/soft/device/triangle_fill.h"
-
-// How the device fills triangles: the reference loop alone, or fast span
-// fillers and the sprite path, which give the same pixels.
-enum class RasterPath : std::uint8_t { Reference, Fast };
 
 class SoftCanvas;
 class WindowSurfaces;
@@ -29,12 +26,7 @@ class WindowSurfaces;
 
 class SoftGraphicsDevice final : public GraphicsDevice {
  public:
-  // On the fast path a frame's drawing is held until it is shown (or its
-  // pixels are read) and then drawn band by band over `threads` threads (the
-  // caller's included); one keeps all drawing on the caller's. `width` picks
-  // the span filler's build (tests ask for the narrow one).
-  SoftGraphicsDevice(SoftCanvas& canvas, WindowSurfaces& windows, RasterPath path = RasterPath::Fast, int threads = 1,
-                     FillWidth width = FillWidth::Widest);
+  SoftGraphicsDevice(SoftCanvas& canvas, WindowSurfaces& windows, const SoftDeviceOptions& options = {});
 
   DeviceResult CreateDirectDraw() override;
   DeviceResult SetCooperativeLevel(WindowHandle window) override;

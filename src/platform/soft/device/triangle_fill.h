@@ -4,6 +4,7 @@
 
 #include "platform/soft/surface/pixel_surface.h"
 #include "platform/soft/device/raster_rules.h"
+#include "platform/soft/device/soft_device_options.h"
 
 // Fills rows `top` to `bottom` of a set-up triangle with exactly the reference
 // loop's pixels, on spans found from the edge functions instead of a test at
@@ -26,7 +27,6 @@ struct TexelQuads {
 void MakeTexelQuads(const PixelSurface& texture, TexelQuads& quads);
 
 // `quads`, when made from the triangle's texture, speed its bilinear lanes up.
-enum class FillWidth : std::uint8_t { Widest, Narrow };
 void FillTriangle(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
                   const TexelQuads* quads = nullptr, FillWidth width = FillWidth::Widest);
 
