@@ -9,4 +9,4 @@ echo "== the Linux saver end to end under Xvfb"
 cmake --build "$build" --target glimmerdash gd-x11-test-window x11_window_system_test -j"$(nproc)" >/dev/null
 timeout 240 "$top/tests/e2e/x11/valgrind_saver.sh" "$build"
 # A bound on the whole run: it takes under a minute.
-exec timeout 300 "$top/tests/e2e/x11/x11_e2e.sh" "$build"
+exec timeout 300 "$top/tests/e2e/x11/run_all.sh" "$build"

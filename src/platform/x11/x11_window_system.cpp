@@ -12,35 +12,25 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "platform/soft/canvas/dialog_templates.h"
-#include "platform/soft/canvas/text.h"
 #include "platform/x11/frame_rate_line.h"
 #include "platform/x11/input_translation.h"
 #include "platform/x11/surface_presenter.h"
 #include "platform/x11/true_color_visual.h"
+#include "platform/x11/window_events.h"
 #include "platform/x11/x_error_trap.h"
 
 namespace {
 
 constexpr std::uintptr_t kBlackBrush = 1;
 constexpr ModuleHandle kOwnModule = 1;
-constexpr std::int32_t kIdOk = 1;
 constexpr std::intptr_t kHitClient = 1;  // HTCLIENT
 constexpr std::uint32_t kFirstRegisteredMessage = 0xC000;
-constexpr std::string_view kDialogClass = "#32770";
 constexpr std::string_view kFrameClass = "GlimmerDash";
 constexpr int kConnectRetries = 10;
 constexpr std::uint32_t kConnectRetryMs = 20;
-// Another program's grab (a menu, a drag) usually ends within moments.
-constexpr std::uint32_t kGrabRetryMs = 100;
-constexpr std::uint32_t kGrabGiveUpMs = 3000;
 
-constexpr long kSaverEvents = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                              FocusChangeMask | ExposureMask | StructureNotifyMask;
 // Another program's window: its input belongs to that program.
 constexpr long kAdoptedEvents = ExposureMask | StructureNotifyMask;
-
-unsigned int Extent(std::int32_t size) { return static_cast<unsigned int>(std::max(size, 1)); }
 
 std::string ReadTitle(Display* display, Window window, Atom netWmName, Atom utf8String) {
   Atom type = None;
@@ -133,7 +123,8 @@ X11WindowSystem::X11WindowSystem(Display* display, Clock& clock, std::string com
       utf8String_(XInternAtom(display, "UTF8_STRING", False)),
       presenter_(std::make_unique<SurfacePresenter>(display)),
       doubleClicks_(std::make_unique<DoubleClicks>()),
-      visual_(ChooseTrueColorVisual(display)) {}
+      visual_(ChooseTrueColorVisual(display)),
+      grabs_(display, clock) {}
 
 X11WindowSystem::~X11WindowSystem() {
   for (auto& [handle, state] : windows_) {
@@ -524,7 +515,10 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
         // focus back to one of theirs; holding the keyboard and the pointer
         // keeps every key and click for the saver. Only a program setting the
         // focus can take it away.
-        if (state->fullScreen) StartGrabs(event.xmap.window);
+        if (state->fullScreen) {
+          grabs_.Start(event.xmap.window);
+          KeepGrabs();
+        }
       }
       return;
     case UnmapNotify:
@@ -544,34 +538,11 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
   }
 }
 
-void X11WindowSystem::StartGrabs(WindowHandle window) {
-  grabs_ = Grabs{.window = window, .shownTick = clock_.TickCount(), .nextTryTick = clock_.TickCount()};
-  KeepGrabs();
-}
-
 void X11WindowSystem::KeepGrabs() {
-  if (grabs_.window == kNoWindow || (grabs_.keyboard && grabs_.pointer)) return;
-  if (!Find(grabs_.window)) {
-    grabs_ = Grabs{};
-    return;
-  }
-  const std::uint32_t now = clock_.TickCount();
-  if (static_cast<std::int32_t>(now - grabs_.nextTryTick) < 0) return;
-  grabs_.nextTryTick = now + kGrabRetryMs;
-  if (!grabs_.keyboard) {
-    grabs_.keyboard = XGrabKeyboard(display_, grabs_.window, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-                      GrabSuccess;
-  }
-  if (!grabs_.pointer) {
-    constexpr unsigned int kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    grabs_.pointer = XGrabPointer(display_, grabs_.window, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None,
-                                  None, CurrentTime) == GrabSuccess;
-  }
-  if (grabs_.keyboard || grabs_.pointer || grabs_.givenUp || now - grabs_.shownTick < kGrabGiveUpMs) return;
+  if (!grabs_.Keep(Find(grabs_.Window()) != nullptr)) return;
   // No key and no click can reach the saver: it must not stay over the screen.
-  grabs_.givenUp = true;
   std::fputs("glimmerdash: another program holds the keyboard and the pointer\n", stderr);
-  QueueInput(grabs_.window, msg::kActivateApp, 0, 0);
+  QueueInput(grabs_.Window(), msg::kActivateApp, 0, 0);
 }
 
 void X11WindowSystem::WaitForEvents(std::optional<std::uint32_t> timeoutMs) {
@@ -589,11 +560,7 @@ bool X11WindowSystem::GetMessage(Message& message) {
       message = *next;
       return message.message != msg::kQuit;
     }
-    std::optional<std::uint32_t> timeout = queue_.MsUntilNextTimer(clock_.TickCount());
-    if (grabs_.window != kNoWindow && !(grabs_.keyboard && grabs_.pointer) && !grabs_.givenUp) {
-      timeout = std::min(timeout.value_or(kGrabRetryMs), kGrabRetryMs);
-    }
-    WaitForEvents(timeout);
+    WaitForEvents(grabs_.LimitWait(queue_.MsUntilNextTimer(clock_.TickCount())));
   }
 }
 
@@ -634,17 +601,6 @@ std::intptr_t X11WindowSystem::CallProcedure(WindowHandle window, std::uint32_t 
   return state->procedure->HandleMessage(window, message, wParam, lParam);
 }
 
-std::intptr_t X11WindowSystem::CallDialog(WindowHandle window, WindowState& state, std::uint32_t message,
-                                          std::uintptr_t wParam, std::intptr_t lParam) {
-  DialogProcedure* procedure = state.dialog;
-  const std::intptr_t handled = procedure->HandleDialogMessage(window, message, wParam, lParam);
-  // The dialog manager answers the close box with Cancel.
-  if (!handled && message == msg::kClose && Find(window)) {
-    return CallProcedure(window, msg::kCommand, msg::kIdCancel, 0);
-  }
-  return handled;
-}
-
 std::intptr_t X11WindowSystem::DefWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t,
                                              std::intptr_t) {
   if (message == msg::kClose) DestroyWindow(window, false);
@@ -681,85 +637,6 @@ bool X11WindowSystem::SetTimer(WindowHandle window, std::uint32_t id, std::uint3
 }
 
 void X11WindowSystem::KillTimer(WindowHandle window, std::uint32_t id) { queue_.KillTimer(window, id); }
-
-// Dialogs.
-
-std::int32_t X11WindowSystem::MessageBox(WindowHandle, std::string_view text, std::string_view title,
-                                         std::uint32_t) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(), static_cast<int>(text.size()),
-               text.data());
-  return kIdOk;
-}
-
-std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templateId, WindowHandle parent,
-                                              DialogProcedure& procedure) {
-  const auto dialogTemplate = FindDialogTemplate(templateId);
-  if (!dialogTemplate) return -1;
-  const PixelSize size =
-      ClientPixels(*dialogTemplate, MeasureDialogBaseUnits(FontLibrary::System(), *dialogTemplate));
-
-  XSetWindowAttributes attributes{};
-  attributes.event_mask = kSaverEvents;
-  const Window window = CreateWindowIn(display_, *visual_, DefaultRootWindow(display_), 0, 0, Extent(size.width),
-                                       Extent(size.height), CWEventMask, attributes);
-  SetNames(window, kDialogClass, dialogTemplate->caption);
-  WatchCloseBox(window);
-  // A modal frame: the window manager offers no resizing.
-  XSizeHints hints{};
-  hints.flags = PPosition | PMinSize | PMaxSize;
-  hints.min_width = hints.max_width = size.width;
-  hints.min_height = hints.max_height = size.height;
-  XSetWMNormalHints(display_, window, &hints);
-  if (parent != kNoWindow) {
-    XErrorTrap trap(display_);  // the owner may be gone by now
-    XSetTransientForHint(display_, window, parent);
-  }
-
-  WindowState state;
-  state.kind = Kind::Dialog;
-  state.className = kDialogClass;
-  state.dialog = &procedure;
-  state.parent = parent;
-  state.width = size.width;
-  state.height = size.height;
-  state.createdWidth = size.width;
-  state.createdHeight = size.height;
-  windows_.emplace(window, std::move(state));
-
-  ModalDialog modal{window, std::nullopt};
-  ModalDialog* outer = modal_;
-  modal_ = &modal;
-  CallProcedure(window, msg::kInitDialog, 0, 0);
-  if (!modal.result && Find(window)) {
-    XMapRaised(display_, window);
-    SetForegroundWindow(window);
-  }
-  while (!modal.result) {
-    Message message;
-    if (!GetMessage(message)) {
-      // The quit message ends the dialog and stays for the outer loop.
-      queue_.PostQuit(static_cast<std::int32_t>(message.wParam));
-      break;
-    }
-    // Enter and Esc are the dialog's OK and Cancel.
-    if (message.window == window && message.message == msg::kKeyDown &&
-        (message.wParam == vk::kReturn || message.wParam == vk::kEscape)) {
-      CallProcedure(window, msg::kCommand, message.wParam == vk::kReturn ? msg::kIdOk : msg::kIdCancel, 0);
-      continue;
-    }
-    TranslateMessage(message);
-    DispatchMessage(message);
-  }
-  modal_ = outer;
-  DestroyWindow(window, false);
-  return modal.result.value_or(0);
-}
-
-void X11WindowSystem::EndDialog(WindowHandle dialog, std::intptr_t result) {
-  if (!modal_ || modal_->window != dialog || modal_->result) return;
-  modal_->result = result;
-  XUnmapWindow(display_, dialog);
-}
 
 // A fault on Linux is a signal that ends the process; there is no filter to ask.
 std::int32_t X11WindowSystem::RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>&) {

@@ -9,6 +9,7 @@
 #include "platform/soft/surface/pixel_surface.h"
 #include "platform/soft/surface/window_surfaces.h"
 #include "platform/window_system.h"
+#include "platform/x11/input_grabs.h"
 #include "platform/x11/message_queue.h"
 
 class DoubleClicks;
@@ -124,16 +125,6 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
     bool destroying = false;
     bool glPicture = false;  // drawn by GL, not from a surface
   };
-  // The keyboard and pointer grabs of the full-screen window, tried again
-  // while another program holds them.
-  struct Grabs {
-    WindowHandle window = kNoWindow;
-    bool keyboard = false;
-    bool pointer = false;
-    std::uint32_t shownTick = 0;
-    std::uint32_t nextTryTick = 0;
-    bool givenUp = false;
-  };
   struct ModalDialog {
     WindowHandle window = kNoWindow;
     std::optional<std::intptr_t> result;
@@ -159,7 +150,6 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   std::intptr_t CallDialog(WindowHandle window, WindowState& state, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam);
   void Show(WindowHandle window, PixelSurface& surface);
-  void StartGrabs(WindowHandle window);
   // Tries the missing grabs when due; a window that has had neither for a
   // while loses the activation, as if another program had taken it.
   void KeepGrabs();
@@ -185,5 +175,5 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   PixelSurface screen_;
   FrameRateLine* frameRate_ = nullptr;
   ModalDialog* modal_ = nullptr;
-  Grabs grabs_;
+  InputGrabs grabs_;
 };

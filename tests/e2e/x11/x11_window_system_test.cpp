@@ -1,4 +1,4 @@
-// The Xlib window system against a real X server (x11_e2e.sh runs it on its
+// The Xlib window system against a real X server (tests/e2e/x11/run_all.sh runs it on its
 // Xvfb): windows, messages, timers, dialogs, foreign windows and presentation.
 // A second connection plays the other programs: it owns foreign windows and
 // sends the events a user or a window manager would cause.

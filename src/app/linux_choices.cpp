@@ -1,0 +1,73 @@
+#include "app/linux_choices.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/gl/gl_renderer.h"
+#include "platform/gl/glx_window_target.h"
+#include "platform/x11/x11_window_system.h"
+
+namespace {
+
+// The size of the window a hack opens when xscreensaver gives it none.
+constexpr std::int32_t kNewWindowWidth = 800;
+constexpr std::int32_t kNewWindowHeight = 600;
+
+}  // namespace
+
+bool NeedsDisplay(const HostCommand& command) {
+  switch (command.kind) {
+    case HostCommandKind::Reject:
+    case HostCommandKind::ChangePassword: return false;
+    case HostCommandKind::RunInWindow: return command.windowNumber != 0;
+    default: return true;
+  }
+}
+
+int ReportNoDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::fputs("glimmerdash: no X display: DISPLAY is not set\n", stderr);
+  } else {
+    std::fprintf(stderr, "glimmerdash: cannot open the X display \"%s\"\n", display);
+  }
+  return 1;
+}
+
+bool DrawWithGl(DeviceChoice choice, X11WindowSystem& windows, WindowHandle visualOf) {
+  if (choice != DeviceChoice::Auto) return choice == DeviceChoice::Gl;
+  std::string failure;
+  const std::string renderer = ProbeGlxRenderer(windows, visualOf, failure);
+  if (renderer.empty()) {
+    std::fprintf(stderr, "glimmerdash: no OpenGL (%s); drawing in software\n", failure.c_str());
+    return false;
+  }
+  return !IsSoftwareRenderer(renderer);
+}
+
+bool Draws(const HostCommand& command) {
+  return command.kind == HostCommandKind::RunFullScreen || command.kind == HostCommandKind::RunInWindow;
+}
+
+WindowHandle VisualSource(const HostCommand& command, X11WindowSystem& windows) {
+  if (command.kind == HostCommandKind::RunInWindow && windows.IsWindow(command.windowNumber)) {
+    return command.windowNumber;
+  }
+  return windows.ScreenRoot();
+}
+
+WindowHandle XScreensaverWindow(const XScreensaverRun& run, X11WindowSystem& windows) {
+  switch (run.target) {
+    case XScreensaverTarget::WindowId: return run.windowId;
+    case XScreensaverTarget::NewWindow:
+      return windows.CreateFrameWindow(kNewWindowWidth, kNewWindowHeight, "GlimmerDash");
+    case XScreensaverTarget::Root:
+      if (const char* named = std::getenv("XSCREENSAVER_WINDOW")) {
+        if (const auto id = ParseWindowId(named)) return *id;
+        std::fprintf(stderr, "glimmerdash: XSCREENSAVER_WINDOW \"%s\" is no window id; drawing on the root\n", named);
+      }
+      return windows.ScreenRoot();
+  }
+  return kNoWindow;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "app/linux_main_arguments.h"
+#include "host/host_command.h"
+#include "platform/window_handle.h"
+
+class X11WindowSystem;
+
+// What the Linux saver decides before it runs the host: whether the mode
+// needs a display, which device draws, and which window xscreensaver's
+// options name.
+
+// The panel, the full-screen saver and the preview need a display; a
+// rejected switch and the password change (which Linux has not) end without one.
+bool NeedsDisplay(const HostCommand& command);
+// Says on stderr why there is no display; the exit code.
+int ReportNoDisplay();
+// Whether the saver draws with OpenGL on windows of `visualOf`'s visual:
+// asked for, or chosen where the renderer is a hardware one.
+bool DrawWithGl(DeviceChoice choice, X11WindowSystem& windows, WindowHandle visualOf);
+// Whether `command` runs the scene in a window.
+bool Draws(const HostCommand& command);
+// The window whose visual the saver's own window takes: the preview's
+// parent, else the screen's root.
+WindowHandle VisualSource(const HostCommand& command, X11WindowSystem& windows);
+// The window an xscreensaver run draws on (kNoWindow: none could be made).
+WindowHandle XScreensaverWindow(const XScreensaverRun& run, X11WindowSystem& windows);

@@ -1,0 +1,111 @@
+// The dialog manager and message boxes of the X11 window system: a modal
+// dialog is a fixed-size top-level window with its own message loop, a
+// message box a line on stderr.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+
+#include "platform/messages.h"
+#include "platform/soft/canvas/dialog_templates.h"
+#include "platform/soft/canvas/text.h"
+#include "platform/x11/input_translation.h"
+#include "platform/x11/true_color_visual.h"
+#include "platform/x11/window_events.h"
+#include "platform/x11/x11_window_system.h"
+#include "platform/x11/x_error_trap.h"
+
+namespace {
+
+constexpr std::int32_t kIdOk = 1;
+constexpr std::string_view kDialogClass = "#32770";
+
+}  // namespace
+
+std::intptr_t X11WindowSystem::CallDialog(WindowHandle window, WindowState& state, std::uint32_t message,
+                                          std::uintptr_t wParam, std::intptr_t lParam) {
+  DialogProcedure* procedure = state.dialog;
+  const std::intptr_t handled = procedure->HandleDialogMessage(window, message, wParam, lParam);
+  // The dialog manager answers the close box with Cancel.
+  if (!handled && message == msg::kClose && Find(window)) {
+    return CallProcedure(window, msg::kCommand, msg::kIdCancel, 0);
+  }
+  return handled;
+}
+
+std::int32_t X11WindowSystem::MessageBox(WindowHandle, std::string_view text, std::string_view title,
+                                         std::uint32_t) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(), static_cast<int>(text.size()),
+               text.data());
+  return kIdOk;
+}
+
+std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templateId, WindowHandle parent,
+                                              DialogProcedure& procedure) {
+  const auto dialogTemplate = FindDialogTemplate(templateId);
+  if (!dialogTemplate) return -1;
+  const PixelSize size =
+      ClientPixels(*dialogTemplate, MeasureDialogBaseUnits(FontLibrary::System(), *dialogTemplate));
+
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = kSaverEvents;
+  const Window window = CreateWindowIn(display_, *visual_, DefaultRootWindow(display_), 0, 0, Extent(size.width),
+                                       Extent(size.height), CWEventMask, attributes);
+  SetNames(window, kDialogClass, dialogTemplate->caption);
+  WatchCloseBox(window);
+  // A modal frame: the window manager offers no resizing.
+  XSizeHints hints{};
+  hints.flags = PPosition | PMinSize | PMaxSize;
+  hints.min_width = hints.max_width = size.width;
+  hints.min_height = hints.max_height = size.height;
+  XSetWMNormalHints(display_, window, &hints);
+  if (parent != kNoWindow) {
+    XErrorTrap trap(display_);  // the owner may be gone by now
+    XSetTransientForHint(display_, window, parent);
+  }
+
+  WindowState state;
+  state.kind = Kind::Dialog;
+  state.className = kDialogClass;
+  state.dialog = &procedure;
+  state.parent = parent;
+  state.width = size.width;
+  state.height = size.height;
+  state.createdWidth = size.width;
+  state.createdHeight = size.height;
+  windows_.emplace(window, std::move(state));
+
+  ModalDialog modal{window, std::nullopt};
+  ModalDialog* outer = modal_;
+  modal_ = &modal;
+  CallProcedure(window, msg::kInitDialog, 0, 0);
+  if (!modal.result && Find(window)) {
+    XMapRaised(display_, window);
+    SetForegroundWindow(window);
+  }
+  while (!modal.result) {
+    Message message;
+    if (!GetMessage(message)) {
+      // The quit message ends the dialog and stays for the outer loop.
+      queue_.PostQuit(static_cast<std::int32_t>(message.wParam));
+      break;
+    }
+    // Enter and Esc are the dialog's OK and Cancel.
+    if (message.window == window && message.message == msg::kKeyDown &&
+        (message.wParam == vk::kReturn || message.wParam == vk::kEscape)) {
+      CallProcedure(window, msg::kCommand, message.wParam == vk::kReturn ? msg::kIdOk : msg::kIdCancel, 0);
+      continue;
+    }
+    TranslateMessage(message);
+    DispatchMessage(message);
+  }
+  modal_ = outer;
+  DestroyWindow(window, false);
+  return modal.result.value_or(0);
+}
+
+void X11WindowSystem::EndDialog(WindowHandle dialog, std::intptr_t result) {
+  if (!modal_ || modal_->window != dialog || modal_->result) return;
+  modal_->result = result;
+  XUnmapWindow(display_, dialog);
+}
