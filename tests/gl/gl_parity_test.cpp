@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -85,6 +86,50 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// Both devices snap vertices to 1/256 pixel, halves away from zero, so that
+// a vertex at a negative half lands on the same step in both. In each
+// fixture the vertex at `half` steps snaps to `snapped`, and from there the
+// triangle's slanted edge runs exactly through the centre of pixel (1, 1),
+// which the fill rule then decides; snapped one step the other way, the edge
+// passes half a step beside the centre and the pixel goes the other way.
+TEST(GlParityFixtures, VerticesAtHalfStepsSnapAsOnTheSoftwareDevice) {
+  struct Case {
+    float half;   // in 1/256 pixel
+    int snapped;  // the step it must snap to
+    bool inX;     // the half in the vertex's x, else in its y
+  };
+  const Settings settings = ValidatedSettings(0, 5);
+  StillClock still(77);
+  SoftHeadlessSaver soft(8, 8, still, settings);
+  GlHeadlessSaver gl(8, 8, still, settings);
+  ASSERT_TRUE(soft.Started());
+  ASSERT_TRUE(gl.Started()) << gl.Failure();
+  for (const Case& c : {Case{-0.5f, -1, true}, Case{-1.5f, -2, true}, Case{-2.5f, -3, true}, Case{1.5f, 2, true},
+                        Case{-0.5f, -1, false}, Case{-1.5f, -2, false}, Case{-2.5f, -3, false},
+                        Case{1.5f, 2, false}}) {
+    const float near = c.half / 256.0f;
+    const float far = static_cast<float>(512 - c.snapped) / 256.0f;  // the edge's other end
+    const auto at = [](float x, float y) { return ScreenVertex{x, y, 1.0f, 1.0f, 0xFFFFFFFFu, 0u, 0.0f, 0.0f}; };
+    // Clockwise on the screen: the edge from (near, 0) to (far, 2), or from (2, near) to (0, far).
+    const std::array<ScreenVertex, 3> triangle = c.inX ? std::array{at(near, 0), at(far, 2), at(near, 2)}
+                                                       : std::array{at(0, far), at(2, near), at(2, far)};
+    std::string pictures[2];
+    GraphicsDevice* devices[2] = {&soft.Device(), &gl.Device()};
+    for (int i = 0; i < 2; ++i) {
+      devices[i]->ClearBackBuffer();
+      devices[i]->SetRenderState(RenderState::AlphaBlendEnable, 0);
+      devices[i]->SetTexture(0, std::nullopt);
+      devices[i]->DrawPrimitive(PrimitiveType::TriangleList, kScreenVertexFormat, triangle.data(), 3, 0);
+      const PixelSurface& back = i == 0 ? *soft.Device().Surface(DeviceSurface::BackBuffer) : gl.BackBuffer();
+      for (std::int32_t y = 0; y < 3; ++y) {
+        for (std::int32_t x = 0; x < 3; ++x) pictures[i] += back.Row(y)[x] == 0 ? '.' : '#';
+        pictures[i] += '\n';
+      }
+    }
+    EXPECT_EQ(pictures[1], pictures[0]) << "a vertex at " << c.half << " steps in " << (c.inX ? "x" : "y");
+  }
+}
 
 // The bounds are tight enough to see the faults a GL device is prone to: the
 // picture one pixel off, or two channels swapped.

@@ -18,9 +18,11 @@ out float vertexW;
 out vec2 uv;
 void main() {
   float w = 1.0 / position.w;
-  // Snapped to 1/256 pixel, as the software device snaps before it sets up a
-  // triangle, so that attributes are interpolated over the same corners.
-  vec2 snapped = floor(position.xy * 256.0 + 0.5) / 256.0;
+  // Snapped to 1/256 pixel, halves away from zero, as the software device
+  // snaps before it sets up a triangle: both cover the same pixels and
+  // interpolate attributes over the same corners.
+  vec2 steps = position.xy * 256.0;
+  vec2 snapped = sign(steps) * floor(abs(steps) + 0.5) / 256.0;
   vec2 ndc = snapped * scale + offset;
   gl_Position = vec4(ndc * w, 0.5 * w, w);
   colourTimesW = diffuse * w;
