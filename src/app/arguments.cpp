@@ -28,3 +28,9 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
   }
   return static_cast<std::uint32_t>(value);
 }
+
+std::optional<int> ParseThreads(std::string_view text) {
+  const auto count = ParseCount(text);
+  if (!count || *count < 1 || *count > kMostDrawingThreads) return std::nullopt;
+  return static_cast<int>(*count);
+}

@@ -22,7 +22,7 @@ namespace {
 
 // The caller owns the window and the close rules: the saver runs as in a
 // preview, drawing on the window itself, until that window is destroyed.
-int RunUnderXScreensaver(const XScreensaverRun& run, DeviceChoice device, X11WindowSystem& windows,
+int RunUnderXScreensaver(const XScreensaverRun& run, const LinuxArguments& arguments, X11WindowSystem& windows,
                          MonotonicClock& clock, SettingsStorage& file) {
   const WindowHandle target = XScreensaverWindow(run, windows);
   if (!windows.IsWindow(target)) {
@@ -37,8 +37,9 @@ int RunUnderXScreensaver(const XScreensaverRun& run, DeviceChoice device, X11Win
   }
   windows.DrawDirectlyOn(target);
   AppendedSettingsStorage storage(file, run.settingLines);
-  const bool withGl = DrawWithGl(device, windows, target);
-  auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, storage, withGl ? &windows : nullptr);
+  const bool withGl = DrawWithGl(arguments.device, windows, target);
+  auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, storage,
+                                            SoftDeviceOptions{.threads = arguments.threads}, withGl ? &windows : nullptr);
   std::unique_ptr<FrameRateLine> frameRate;
   if (run.showFrameRate) {
     frameRate = std::make_unique<FrameRateLine>(clock, FontLibrary::System());
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
       arguments.xscreensaver || NeedsDisplay(ParseHostCommand(arguments.switchText.c_str()));
   if (!needsDisplay) {
     HeadlessWindowSystem windows(1, 1);
-    auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, file);
+    auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, file, SoftDeviceOptions{});
     return saver->host.HostMain(arguments.commandLine.c_str());
   }
 
@@ -86,10 +87,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (arguments.xscreensaver) {
-    return RunUnderXScreensaver(*arguments.xscreensaver, arguments.device, *windows, clock, file);
+    return RunUnderXScreensaver(*arguments.xscreensaver, arguments, *windows, clock, file);
   }
   const HostCommand command = ParseHostCommand(arguments.switchText.c_str());
   const bool withGl = Draws(command) && DrawWithGl(arguments.device, *windows, VisualSource(command, *windows));
-  auto saver = std::make_unique<LinuxSaver>(*windows, *windows, clock, file, withGl ? windows.get() : nullptr);
+  auto saver = std::make_unique<LinuxSaver>(*windows, *windows, clock, file,
+                                            SoftDeviceOptions{.threads = arguments.threads},
+                                            withGl ? windows.get() : nullptr);
   return saver->host.HostMain(windows->CommandLine());
 }

@@ -62,6 +62,12 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
       else if (*text == "gl") result.device = DeviceChoice::Gl;
       else if (*text == "auto") result.device = DeviceChoice::Auto;
       else return Quoted(*text) + " is no device (soft, gl or auto)";
+    } else if (name == "threads") {
+      const auto text = value();
+      if (!text) return std::string(argument) + " needs a count of threads";
+      const auto threads = ParseThreads(*text);
+      if (!threads) return Quoted(*text) + " is no count of threads (1 to " + std::to_string(kMostDrawingThreads) + ")";
+      result.threads = *threads;
     } else if (name == "root") {
       xscreensaver = true;
       run.target = XScreensaverTarget::Root;

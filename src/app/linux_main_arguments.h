@@ -28,6 +28,9 @@ enum class LinuxRequest : std::uint8_t { Run, PrintUsage, PrintVersion };
 struct LinuxArguments {
   LinuxRequest request = LinuxRequest::Run;
   DeviceChoice device = DeviceChoice::Auto;  // in every mode that draws
+  // The software device's drawing threads. One keeps the frame rate at 4K
+  // and leaves the rest of a machine someone may be using from elsewhere.
+  int threads = 1;
   std::optional<XScreensaverRun> xscreensaver;
   std::string switchText;
   std::string commandLine;  // the program's name, quoted, then the switch text

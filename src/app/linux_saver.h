@@ -20,7 +20,7 @@
 // With `glWindows` it draws with OpenGL in those windows, else in software.
 struct LinuxSaver {
   LinuxSaver(WindowSystem& windows, WindowSurfaces& surfaces, Clock& clock, SettingsStorage& settingsStorage,
-             X11WindowSystem* glWindows = nullptr);
+             const SoftDeviceOptions& softOptions, X11WindowSystem* glWindows = nullptr);
 
   AbsentWindowsServices services;
   SoftCanvas canvas;

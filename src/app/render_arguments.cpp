@@ -1,6 +1,8 @@
 #include "app/render_arguments.h"
 
+#include <algorithm>
 #include <string_view>
+#include <thread>
 
 #include "app/arguments.h"
 
@@ -14,6 +16,10 @@ std::optional<std::int32_t> ParseSide(std::string_view text) {
 
 }  // namespace
 
+int DefaultRenderThreads() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
 std::variant<RenderArguments, std::string> ParseRenderArguments(int argc, const char* const* argv) {
   RenderArguments arguments;
   bool haveOut = false;
@@ -24,7 +30,7 @@ std::variant<RenderArguments, std::string> ParseRenderArguments(int argc, const 
       return arguments;
     }
     const bool known = flag == "--out" || flag == "--size" || flag == "--frames" || flag == "--every" ||
-                       flag == "--seed" || flag == "--frame-time" || SettingFlag(flag) != nullptr;
+                       flag == "--seed" || flag == "--frame-time" || flag == "--threads" || SettingFlag(flag) != nullptr;
     if (!known) return "unknown argument '" + std::string(flag) + "'";
     if (i + 1 >= argc) return std::string(flag) + " needs a value";
     const std::string_view value = argv[++i];
@@ -41,6 +47,10 @@ std::variant<RenderArguments, std::string> ParseRenderArguments(int argc, const 
       if (!width || !height) return bad + "WxH with sides from 1 to " + std::to_string(kLargestRenderSide);
       arguments.width = *width;
       arguments.height = *height;
+    } else if (flag == "--threads") {
+      const auto threads = ParseThreads(value);
+      if (!threads) return bad + "a count from 1 to " + std::to_string(kMostDrawingThreads);
+      arguments.threads = *threads;
     } else if (flag == "--frames" || flag == "--every" || flag == "--frame-time") {
       const auto count = ParseCount(value);
       if (!count) return bad + "a decimal integer";

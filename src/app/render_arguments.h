@@ -4,6 +4,10 @@
 #include <string>
 #include <variant>
 
+// A batch render should be quick: the machine's cores, at most 8, where
+// the bands' gain flattens.
+int DefaultRenderThreads();
+
 struct RenderArguments {
   std::string outDirectory;
   std::int32_t width = 800;
@@ -13,6 +17,7 @@ struct RenderArguments {
   std::uint32_t seed = 1;
   std::optional<std::uint32_t> frameTimeMs;  // none: the nominal period of the loaded settings
   std::string settingLines;                  // "Key=value\n" for each setting flag, in the given order
+  int threads = DefaultRenderThreads();
   bool help = false;
 };
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: glimmerdash-render --out DIR [--size WxH] [--frames N] [--every K] [--seed S] [--frame-time MS]\n"
-    "                          [--draw-mode D] [--start-time T] [--frame-rate F]\n";
+    "                          [--draw-mode D] [--start-time T] [--frame-rate F] [--threads N]\n";
 
 constexpr const char* kHelp =
     "Draws the saver's frames with the software device and writes DIR/frame-NNNNNN.png,\n"
@@ -32,8 +32,9 @@ constexpr const char* kHelp =
     "saver reads them, with the setting flags taken as lines after the file's content.\n"
     "The scene is seeded with S (default 1) where the saver takes the tick count; the\n"
     "clock is simulated, so every frame after the first took MS milliseconds (default\n"
-    "the nominal period, (FrameRate + 1) x 30) for the timing bar. Any failure is one\n"
-    "line on stderr and exit code 2.\n";
+    "the nominal period, (FrameRate + 1) x 30) for the timing bar. Each frame is drawn\n"
+    "in bands over N threads (default: the machine's cores, at most 8; 1 to 64); the\n"
+    "pictures are the same for every N. Any failure is one line on stderr and exit code 2.\n";
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "glimmerdash-render: %s\n", line.c_str());
@@ -88,7 +89,8 @@ int RenderFrames(int argc, char** argv) {
   OutputFolder folder;
   if (!folder.Make(directory, error)) return Fail(error);
 
-  auto soft = std::make_unique<HeadlessSoftPlatform>(arguments.width, arguments.height);
+  auto soft = std::make_unique<HeadlessSoftPlatform>(arguments.width, arguments.height,
+                                                     SoftDeviceOptions{.threads = arguments.threads});
   FileSettingsStorage file;
   Progress progress(arguments.frames);
   const auto writeKeptFrame = [&](std::uint32_t frame, bool kept, std::string& failure) {

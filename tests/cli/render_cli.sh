@@ -19,6 +19,13 @@ if [ "$mode" = all ] || [ "$mode" = determinism ]; then
     cmp -s "$f" "b/nested/$(basename "$f")" || fail "$(basename "$f") differs between two runs"
     [ "$(head -c 8 "$f" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$f is not a PNG"
   done
+  # The bands split the work, never the picture: one thread and five give the same bytes.
+  "$render" --out t1 "${args[@]}" --threads 1 || fail "one-thread run exited $?"
+  "$render" --out t5 "${args[@]}" --threads 5 || fail "five-thread run exited $?"
+  for f in a/*.png; do
+    cmp -s "$f" "t1/$(basename "$f")" && cmp -s "$f" "t5/$(basename "$f")" ||
+      fail "$(basename "$f") differs with --threads 1 or 5"
+  done
   "$render" --out c "${args[@]}" --seed 8 || fail "seed 8 run exited $?"
   cmp -s a/frame-000012.png c/frame-000012.png && fail "the seed changes nothing"
   # The flags act after the settings file: the file's DrawMode=1 is overridden by --draw-mode 0.
@@ -37,7 +44,8 @@ if [ "$mode" = all ] || [ "$mode" = arguments ]; then
   for bad in "--frames 1" "--out x --bogus 1" "--out x --frames" "--out x --frames 0" "--out x --every 0" \
              "--out x --frames 1.5" "--out x --frames -3" "--out x --seed 12a" "--out x --size 0x10" \
              "--out x --size 16385x10" "--out x --size 10x16385" "--out x --size 10x" "--out x --size x10" \
-             "--out x --size 10" "--out x --frame-time fast" "--out x --draw-mode 1e3" "--out plainfile/sub" \
+             "--out x --size 10" "--out x --threads 0" "--out x --threads 65" "--out x --threads two" \
+             "--out x --threads" "--out x --frame-time fast" "--out x --draw-mode 1e3" "--out plainfile/sub" \
              "--out plainfile"; do
     # shellcheck disable=SC2086
     stdout=$("$render" $bad 2>"$work/err")

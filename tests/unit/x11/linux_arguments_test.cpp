@@ -112,24 +112,28 @@ TEST(LinuxArguments, HelpAndVersionComeBeforeEverythingAfterThem) {
   }
 }
 
-TEST(LinuxArguments, DeviceGoesWithEveryModeAndDefaultsToAuto) {
+TEST(LinuxArguments, DeviceAndThreadsGoWithEveryModeAndDefaultToAutoAndOne) {
   struct Case {
     std::vector<const char*> arguments;
     DeviceChoice device;
+    int threads;
     std::string switchText;
     bool xscreensaver;
   };
   const Case cases[] = {
-      {{"/s"}, DeviceChoice::Auto, "/s", false},
-      {{"--device", "gl", "/s"}, DeviceChoice::Gl, "/s", false},
-      {{"/p", "7", "-device", "soft"}, DeviceChoice::Soft, "/p 7", false},
-      {{"--device", "soft", "--device", "auto", "/c"}, DeviceChoice::Auto, "/c", false},
-      {{"--root", "--device", "gl"}, DeviceChoice::Gl, "", true},
+      {{"/s"}, DeviceChoice::Auto, 1, "/s", false},
+      {{"--device", "gl", "/s"}, DeviceChoice::Gl, 1, "/s", false},
+      {{"/p", "7", "-device", "soft"}, DeviceChoice::Soft, 1, "/p 7", false},
+      {{"--device", "soft", "--device", "auto", "/c"}, DeviceChoice::Auto, 1, "/c", false},
+      {{"--root", "--device", "gl"}, DeviceChoice::Gl, 1, "", true},
+      {{"--threads", "4", "/s"}, DeviceChoice::Auto, 4, "/s", false},
+      {{"--root", "-threads", "64", "--threads", "2"}, DeviceChoice::Auto, 2, "", true},
   };
   for (const auto& c : cases) {
     const auto result = Parse(c.arguments);
     const LinuxArguments& parsed = Parsed(result);
     EXPECT_EQ(parsed.device, c.device) << c.switchText;
+    EXPECT_EQ(parsed.threads, c.threads) << c.switchText;
     EXPECT_EQ(parsed.switchText, c.switchText);
     EXPECT_EQ(parsed.xscreensaver.has_value(), c.xscreensaver) << c.switchText;
   }
@@ -151,6 +155,10 @@ TEST(LinuxArguments, MistakesAreReportedInOneLine) {
       {{"--window-id", "--help"}, "\"--help\" is no window id (decimal or 0x hex)"},
       {{"--device"}, "--device needs soft, gl or auto"},
       {{"--device", "GL", "/s"}, "\"GL\" is no device (soft, gl or auto)"},
+      {{"--threads"}, "--threads needs a count of threads"},
+      {{"--threads", "0", "/s"}, "\"0\" is no count of threads (1 to 64)"},
+      {{"--threads", "65"}, "\"65\" is no count of threads (1 to 64)"},
+      {{"--threads", "+2"}, "\"+2\" is no count of threads (1 to 64)"},
   };
   for (const auto& c : cases) {
     const auto result = Parse(c.arguments);
