@@ -14,8 +14,8 @@
 #include "platform/posix/file_settings_storage.h"
 #include "platform/posix/monotonic_clock.h"
 #include "platform/soft/canvas/text.h"
+#include "platform/linux_windows/frame_rate_line.h"
 #include "platform/soft/headless/headless_window_system.h"
-#include "platform/x11/frame_rate_line.h"
 #include "platform/x11/x11_window_system.h"
 
 namespace {

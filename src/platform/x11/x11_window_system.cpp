@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "platform/x11/frame_rate_line.h"
+#include "platform/linux_windows/frame_rate_line.h"
 #include "platform/x11/input_translation.h"
 #include "platform/x11/surface_presenter.h"
 #include "platform/x11/true_color_visual.h"
@@ -449,7 +449,7 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
       const WindowState* state = Find(event.xbutton.window);
       if (!state || !PointerInside(state->width, state->height, event.xbutton.x, event.xbutton.y)) return;
       const bool doubleClick =
-          (state->classStyle & msg::kCsDblClks) != 0 && doubleClicks_->IsDoubleClick(event.xbutton);
+          (state->classStyle & msg::kCsDblClks) != 0 && IsDoubleClick(*doubleClicks_, event.xbutton);
       if (const auto input = ButtonPressMessage(event.xbutton, doubleClick)) queue(event.xbutton.window, *input);
       return;
     }

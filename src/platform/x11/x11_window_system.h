@@ -9,8 +9,8 @@
 #include "platform/soft/surface/pixel_surface.h"
 #include "platform/soft/surface/window_surfaces.h"
 #include "platform/window_system.h"
+#include "platform/linux_windows/message_queue.h"
 #include "platform/x11/input_grabs.h"
-#include "platform/x11/message_queue.h"
 
 class DoubleClicks;
 class FrameRateLine;

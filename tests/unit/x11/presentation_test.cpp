@@ -1,7 +1,7 @@
 // GoogleTest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
-#include "platform/x11/frame_rate_line.h"
+#include "platform/linux_windows/frame_rate_line.h"
 #include "platform/x11/surface_presenter.h"
 
 namespace {

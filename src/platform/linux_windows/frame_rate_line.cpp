@@ -1,4 +1,4 @@
-#include "platform/x11/frame_rate_line.h"
+#include "platform/linux_windows/frame_rate_line.h"
 
 #include <cstdio>
 

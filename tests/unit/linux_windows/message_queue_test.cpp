@@ -1,4 +1,4 @@
-#include "platform/x11/message_queue.h"
+#include "platform/linux_windows/message_queue.h"
 
 #include <gtest/gtest.h>
 
