@@ -1,21 +1,20 @@
 #include "render/blend_presets.h"
 
-#include <cstdint>
-
+#include "platform/device_states.h"
 #include "platform/graphics_device.h"
 
 namespace {
 
-void SetBlend(GraphicsDevice& device, std::uint32_t destinationBlend) {
-  device.SetRenderState(RenderState::AlphaBlendEnable, d3d::kTrue);
-  device.SetRenderState(RenderState::SrcBlend, d3d::kBlendSrcAlpha);
-  device.SetRenderState(RenderState::DestBlend, destinationBlend);
-  device.SetTextureStageState(0, TextureStageState::AlphaOp, d3d::kOpModulate);
-  device.SetTextureStageState(0, TextureStageState::AlphaArg1, d3d::kArgTexture);
-  device.SetTextureStageState(0, TextureStageState::AlphaArg2, d3d::kArgDiffuse);
+void SetBlend(GraphicsDevice& device, const BlendStates& blend) {
+  device.SetRenderState(RenderState::AlphaBlendEnable, blend.alphaBlend ? d3d::kTrue : 0);
+  device.SetRenderState(RenderState::SrcBlend, blend.sourceBlend);
+  device.SetRenderState(RenderState::DestBlend, blend.destinationBlend);
+  device.SetTextureStageState(0, TextureStageState::AlphaOp, blend.alphaOp);
+  device.SetTextureStageState(0, TextureStageState::AlphaArg1, blend.alphaArg1);
+  device.SetTextureStageState(0, TextureStageState::AlphaArg2, blend.alphaArg2);
 }
 
 }  // namespace
 
-void SetAdditiveBlend(GraphicsDevice& device) { SetBlend(device, d3d::kBlendOne); }
-void SetAlphaBlend(GraphicsDevice& device) { SetBlend(device, d3d::kBlendInvSrcAlpha); }
+void SetAdditiveBlend(GraphicsDevice& device) { SetBlend(device, kAdditiveBlend); }
+void SetAlphaBlend(GraphicsDevice& device) { SetBlend(device, kAlphaBlend); }

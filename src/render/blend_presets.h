@@ -2,7 +2,6 @@
 
 class GraphicsDevice;
 
-// Texture stage 0 opacity = texture alpha × vertex alpha, then either added
-// (destination + source × alpha) or laid over (source × alpha + destination × (1 − alpha)).
+// Sets the device's blend states to kAdditiveBlend or kAlphaBlend (device_states.h).
 void SetAdditiveBlend(GraphicsDevice& device);
 void SetAlphaBlend(GraphicsDevice& device);

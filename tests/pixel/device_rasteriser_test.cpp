@@ -30,18 +30,13 @@ void DrawRect(PixelSurface& target, float left, float top, float right, float bo
 
 RasterState Additive() {
   RasterState state;
-  state.alphaBlend = true;
-  state.sourceBlend = 5;       // SRCALPHA
-  state.destinationBlend = 2;  // ONE
-  state.alphaOp = 4;           // MODULATE
-  state.alphaArg1 = 2;         // TEXTURE
-  state.alphaArg2 = 0;         // DIFFUSE
+  state.Blend() = kAdditiveBlend;
   return state;
 }
 
 RasterState AlphaBlend() {
-  RasterState state = Additive();
-  state.destinationBlend = 6;  // INVSRCALPHA
+  RasterState state;
+  state.Blend() = kAlphaBlend;
   return state;
 }
 
@@ -132,8 +127,8 @@ TEST(Rasteriser, PointAgainstBilinearSampling) {
   RasterState point;
   point.texture = &texture;
   RasterState bilinear = point;
-  bilinear.magFilter = 2;
-  bilinear.minFilter = 2;
+  bilinear.magFilter = d3d::kMagLinear;
+  bilinear.minFilter = d3d::kMinLinear;
   PixelSurface pointTarget(8, 1);
   PixelSurface bilinearTarget(8, 1);
   DrawRect(pointTarget, 0.0f, 0.0f, 8.0f, 1.0f, point);

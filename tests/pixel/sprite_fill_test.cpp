@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/soft/device/rasteriser.h"
@@ -13,8 +14,9 @@
 
 namespace {
 
-constexpr std::uint32_t kPoint = 1;
-constexpr std::uint32_t kLinear = 2;
+constexpr std::uint32_t kPoint = d3d::kMagPoint;
+constexpr std::uint32_t kLinear = d3d::kMagLinear;
+static_assert(d3d::kMinPoint == kPoint && d3d::kMinLinear == kLinear);
 
 // The grey disc the passes draw sprites with.
 PixelSurface GlowTexture() {
@@ -42,13 +44,8 @@ PixelSurface PaletteTexture(std::mt19937& random) {
 
 RasterState AdditiveState(const PixelSurface& texture) {
   RasterState state;
+  state.Blend() = kAdditiveBlend;
   state.texture = &texture;
-  state.alphaBlend = true;
-  state.sourceBlend = 5;       // D3DBLEND_SRCALPHA
-  state.destinationBlend = 2;  // D3DBLEND_ONE
-  state.alphaOp = 4;           // D3DTOP_MODULATE
-  state.alphaArg1 = 2;         // D3DTA_TEXTURE
-  state.alphaArg2 = 0;         // D3DTA_DIFFUSE
   return state;
 }
 
@@ -248,14 +245,18 @@ TEST(SpriteFill, StatesOtherThanTheAdditivePresetWithPointSamplingAreDeclined) {
   const Case cases[] = {
       {"no texture", [](RasterState& s) { s.texture = nullptr; }},
       {"no blending", [](RasterState& s) { s.alphaBlend = false; }},
-      {"alpha blending", [](RasterState& s) { s.destinationBlend = 6; }},
+      {"alpha blending", [](RasterState& s) { s.destinationBlend = d3d::kBlendInvSrcAlpha; }},
       {"bilinear magnification", [](RasterState& s) { s.magFilter = kLinear; }},
       {"bilinear minification", [](RasterState& s) { s.minFilter = kLinear; }},
-      {"texture alpha alone", [](RasterState& s) { s.alphaOp = 2; }},
+      {"texture alpha alone", [](RasterState& s) { s.alphaOp = d3d::kOpSelectArg1; }},
+      {"texture alpha squared", [](RasterState& s) { s.alphaArg2 = d3d::kArgTexture; }},
   };
   RasterState supported = AdditiveState(glow);
   supported.magFilter = kPoint;
   EXPECT_TRUE(SpriteStateSupported(supported));
+  RasterState swapped = supported;  // the same product
+  std::swap(swapped.alphaArg1, swapped.alphaArg2);
+  EXPECT_TRUE(SpriteStateSupported(swapped));
   for (const Case& c : cases) {
     RasterState state = supported;
     c.apply(state);

@@ -28,12 +28,8 @@ RasterState Blended(const PixelSurface* texture, std::uint32_t filter, std::uint
   state.texture = texture;
   state.magFilter = filter;
   state.minFilter = filter;
-  state.alphaBlend = true;
-  state.sourceBlend = d3d::kBlendSrcAlpha;
+  state.Blend() = kAlphaBlend;
   state.destinationBlend = destinationBlend;
-  state.alphaOp = d3d::kOpModulate;
-  state.alphaArg1 = d3d::kArgTexture;
-  state.alphaArg2 = d3d::kArgDiffuse;
   return state;
 }
 

@@ -12,17 +12,6 @@
 
 namespace {
 
-constexpr DeviceResult kDeviceFailed = -1;
-
-// Direct3D 7's values.
-constexpr std::uint32_t kFilterLinear = 2;      // D3DTFG_LINEAR, D3DTFN_LINEAR
-constexpr std::uint32_t kBlendZero = 1;         // D3DBLEND_ZERO
-constexpr std::uint32_t kBlendSrcAlpha = 5;     // D3DBLEND_SRCALPHA
-constexpr std::uint32_t kBlendInvSrcAlpha = 6;  // D3DBLEND_INVSRCALPHA
-constexpr std::uint32_t kOpSelectArg2 = 3;      // D3DTOP_SELECTARG2
-constexpr std::uint32_t kOpModulate = 4;        // D3DTOP_MODULATE
-constexpr std::uint32_t kArgTexture = 2;        // D3DTA_TEXTURE
-
 // Merged draws are sized for a whole floor and a full spark pool without growing.
 constexpr std::size_t kReservedVertices = 16384 + 1600 * 4;
 constexpr std::size_t kReservedIndices = 24576 + 1600 * 6;
@@ -39,19 +28,19 @@ bool IsTexture(DeviceSurface surface) {
 
 GLenum BlendFactor(std::uint32_t blend) {
   switch (blend) {
-    case kBlendZero: return GL_ZERO;
-    case kBlendSrcAlpha: return GL_SRC_ALPHA;
-    case kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case d3d::kBlendZero: return GL_ZERO;
+    case d3d::kBlendSrcAlpha: return GL_SRC_ALPHA;
+    case d3d::kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
     default: return GL_ONE;  // D3DBLEND_ONE, and what the software device makes of the rest
   }
 }
 
 // Textures have no alpha, so an argument is either 1 (the texture) or the vertex alpha.
-int VertexAlphaUses(std::uint32_t op, std::uint32_t arg1, std::uint32_t arg2) {
-  const int first = arg1 == kArgTexture ? 0 : 1;
-  const int second = arg2 == kArgTexture ? 0 : 1;
-  if (op == kOpModulate) return first + second;
-  if (op == kOpSelectArg2) return second;
+int VertexAlphaUses(const BlendStates& states) {
+  const int first = states.alphaArg1 == d3d::kArgTexture ? 0 : 1;
+  const int second = states.alphaArg2 == d3d::kArgTexture ? 0 : 1;
+  if (states.alphaOp == d3d::kOpModulate) return first + second;
+  if (states.alphaOp == d3d::kOpSelectArg2) return second;
   return first;  // D3DTOP_SELECTARG1, and what the software device makes of the rest
 }
 
@@ -99,17 +88,6 @@ GlGraphicsDevice::~GlGraphicsDevice() {
   if (device_) Release(DeviceObject::Device);
 }
 
-DeviceResult GlGraphicsDevice::CreateDirectDraw() {
-  directDraw_ = true;
-  return kDeviceOk;
-}
-
-DeviceResult GlGraphicsDevice::SetCooperativeLevel(WindowHandle window) {
-  if (!directDraw_) return kDeviceFailed;
-  window_ = window;
-  return kDeviceOk;
-}
-
 DeviceResult GlGraphicsDevice::CreatePrimarySurface() {
   SurfaceSize size{0, 0};
   if (!directDraw_ || !target_.ScreenSize(size)) return kDeviceFailed;
@@ -134,12 +112,6 @@ DeviceResult GlGraphicsDevice::CreateTexture(DeviceSurface texture, SurfaceSize 
   return kDeviceOk;
 }
 
-DeviceResult GlGraphicsDevice::QueryDirect3D() {
-  if (!directDraw_) return kDeviceFailed;
-  direct3D_ = true;
-  return kDeviceOk;
-}
-
 DeviceResult GlGraphicsDevice::CreateDevice() {
   if (!direct3D_ || !backBuffer_ || device_) return kDeviceFailed;
   if (!target_.CreateContext(window_, *backBuffer_)) return kDeviceFailed;
@@ -153,7 +125,7 @@ DeviceResult GlGraphicsDevice::CreateDevice() {
     return kDeviceFailed;
   }
   gl_ = std::move(gl);
-  device_ = true;
+  DeviceMade();
 
   glGenVertexArrays(1, &gl_->vertexArray);
   glBindVertexArray(gl_->vertexArray);
@@ -215,14 +187,6 @@ DeviceResult GlGraphicsDevice::CreateDevice() {
 
   pendingVertices_.reserve(kReservedVertices);
   pendingIndices_.reserve(kReservedIndices);
-  magFilter_ = minFilter_ = 1;
-  alphaBlend_ = false;
-  sourceBlend_ = 2;
-  destinationBlend_ = 1;
-  alphaOp_ = 2;
-  alphaArg1_ = 2;
-  alphaArg2_ = 1;
-  texture_.reset();
   return kDeviceOk;
 }
 
@@ -250,11 +214,9 @@ void GlGraphicsDevice::Release(DeviceObject object) {
       gl_->textures[Index(surface)] = 0;
     }
   };
+  if (ReleaseFlag(object)) return;
   switch (object) {
-    case DeviceObject::DirectDraw: directDraw_ = false; return;
-    case DeviceObject::PrimarySurface: primary_ = false; return;
     case DeviceObject::BackBuffer: backBuffer_.reset(); return;
-    case DeviceObject::Direct3D: direct3D_ = false; return;
     case DeviceObject::Device:
       if (!device_) return;
       pendingState_.reset();
@@ -267,6 +229,7 @@ void GlGraphicsDevice::Release(DeviceObject object) {
     case DeviceObject::GlowTexture: releaseTexture(DeviceSurface::GlowTexture); return;
     case DeviceObject::NoiseTexture: releaseTexture(DeviceSurface::NoiseTexture); return;
     case DeviceObject::LogoTexture: releaseTexture(DeviceSurface::LogoTexture); return;
+    default: return;  // flags
   }
 }
 
@@ -315,42 +278,16 @@ void GlGraphicsDevice::ClearBackBuffer() {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlGraphicsDevice::SetRenderState(RenderState state, std::uint32_t value) {
-  if (!device_) return;
-  switch (state) {
-    case RenderState::SrcBlend: sourceBlend_ = value; return;
-    case RenderState::DestBlend: destinationBlend_ = value; return;
-    case RenderState::AlphaBlendEnable: alphaBlend_ = value != 0; return;
-    case RenderState::DitherEnable: return;  // eight bits a channel leave nothing to dither
-  }
-}
-
-void GlGraphicsDevice::SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) {
-  if (!device_ || stage != 0) return;
-  switch (state) {
-    case TextureStageState::AlphaOp: alphaOp_ = value; return;
-    case TextureStageState::AlphaArg1: alphaArg1_ = value; return;
-    case TextureStageState::AlphaArg2: alphaArg2_ = value; return;
-    case TextureStageState::MagFilter: magFilter_ = value; return;
-    case TextureStageState::MinFilter: minFilter_ = value; return;
-  }
-}
-
-void GlGraphicsDevice::SetTexture(std::uint32_t stage, std::optional<DeviceSurface> texture) {
-  if (!device_ || stage != 0) return;
-  texture_ = texture;
-}
-
 GlGraphicsDevice::DrawState GlGraphicsDevice::CurrentDrawState() const {
   DrawState state;
   if (texture_ && IsTexture(*texture_) && gl_->textures[Index(*texture_)] != 0) state.texture = texture_;
   // The filters matter only with a texture; without one, states that differ only there merge.
-  state.linearMag = state.texture && magFilter_ == kFilterLinear;
-  state.linearMin = state.texture && minFilter_ == kFilterLinear;
-  state.blend = alphaBlend_;
-  state.sourceFactor = alphaBlend_ ? BlendFactor(sourceBlend_) : 0;
-  state.destinationFactor = alphaBlend_ ? BlendFactor(destinationBlend_) : 0;
-  state.opacityPower = VertexAlphaUses(alphaOp_, alphaArg1_, alphaArg2_);
+  state.linearMag = state.texture && states_.magFilter == d3d::kMagLinear;
+  state.linearMin = state.texture && states_.minFilter == d3d::kMinLinear;
+  state.blend = states_.alphaBlend;
+  state.sourceFactor = states_.alphaBlend ? BlendFactor(states_.sourceBlend) : 0;
+  state.destinationFactor = states_.alphaBlend ? BlendFactor(states_.destinationBlend) : 0;
+  state.opacityPower = VertexAlphaUses(states_);
   return state;
 }
 

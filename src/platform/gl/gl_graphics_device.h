@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/graphics_device.h"
+#include "platform/stateful_graphics_device.h"
 #include "platform/soft/surface/pixel_surface.h"
 
 class GlTarget;
@@ -24,20 +24,17 @@ enum class GlSampling : unsigned char;
 //
 // Draws with the same state are merged into one until the state changes or
 // the frame is shown; nothing is flushed at the end of a scene.
-class GlGraphicsDevice final : public GraphicsDevice {
+class GlGraphicsDevice final : public StatefulGraphicsDevice {
  public:
   GlGraphicsDevice(SoftCanvas& canvas, GlTarget& target);
   ~GlGraphicsDevice() override;
   GlGraphicsDevice(const GlGraphicsDevice&) = delete;
   GlGraphicsDevice& operator=(const GlGraphicsDevice&) = delete;
 
-  DeviceResult CreateDirectDraw() override;
-  DeviceResult SetCooperativeLevel(WindowHandle window) override;
   DeviceResult CreatePrimarySurface() override;
   DeviceResult GetPrimarySurfaceSize(SurfaceSize& size) override;
   DeviceResult CreateBackBuffer(SurfaceSize size) override;
   DeviceResult CreateTexture(DeviceSurface texture, SurfaceSize size) override;
-  DeviceResult QueryDirect3D() override;
   DeviceResult CreateDevice() override;
   void Release(DeviceObject object) override;
 
@@ -48,11 +45,6 @@ class GlGraphicsDevice final : public GraphicsDevice {
   void ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) override;
 
   void ClearBackBuffer() override;
-  void BeginScene() override {}
-  void EndScene() override {}
-  void SetRenderState(RenderState state, std::uint32_t value) override;
-  void SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) override;
-  void SetTexture(std::uint32_t stage, std::optional<DeviceSurface> texture) override;
   void DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
                      std::uint32_t vertexCount, std::uint32_t flags) override;
   void DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
@@ -104,25 +96,9 @@ class GlGraphicsDevice final : public GraphicsDevice {
 
   SoftCanvas& canvas_;
   GlTarget& target_;
-  bool directDraw_ = false;
-  bool primary_ = false;
-  bool direct3D_ = false;
-  bool device_ = false;
-  WindowHandle window_ = kNoWindow;
   std::optional<SurfaceSize> backBuffer_;
   // The three textures' images, by DeviceSurface.
   std::array<std::optional<PixelSurface>, 5> images_;
-
-  // Direct3D's states as set, with its defaults.
-  std::uint32_t magFilter_ = 1;
-  std::uint32_t minFilter_ = 1;
-  bool alphaBlend_ = false;
-  std::uint32_t sourceBlend_ = 2;
-  std::uint32_t destinationBlend_ = 1;
-  std::uint32_t alphaOp_ = 2;
-  std::uint32_t alphaArg1_ = 2;
-  std::uint32_t alphaArg2_ = 1;
-  std::optional<DeviceSurface> texture_;
 
   std::unique_ptr<GlObjects> gl_;
   // The merged draw: its state, vertices and indices.

@@ -14,21 +14,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/graphics_device.h"
+#include "platform/device_states.h"
 #include "platform/soft/surface/pixel_surface.h"
 
-// What a triangle is drawn with: Direct3D 7's render and stage-0 states that
-// this program touches, in Direct3D's own values, with its defaults.
-struct RasterState {
+// What a triangle is drawn with: the device's states and its texture.
+struct RasterState : DeviceStates {
   const PixelSurface* texture = nullptr;  // none: texture arguments read opaque white
-  std::uint32_t magFilter = d3d::kMagPoint;
-  std::uint32_t minFilter = d3d::kMinPoint;
-  bool alphaBlend = false;
-  std::uint32_t sourceBlend = d3d::kBlendOne;
-  std::uint32_t destinationBlend = d3d::kBlendZero;
-  std::uint32_t alphaOp = d3d::kOpSelectArg1;
-  std::uint32_t alphaArg1 = d3d::kArgTexture;
-  std::uint32_t alphaArg2 = d3d::kArgCurrent;
 };
 
 // A vertex ready to rasterise: pixel position, 1/w, colour channels in

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr DeviceResult kDeviceFailed = -1;
-
 std::size_t Index(DeviceSurface surface) { return static_cast<std::size_t>(surface); }
 
 }  // namespace
@@ -41,13 +39,6 @@ PixelSurface* SoftGraphicsDevice::Surface(DeviceSurface surface) {
   if (surface == DeviceSurface::BackBuffer) DrawHeld();
   return Stored(surface);
 }
-
-DeviceResult SoftGraphicsDevice::CreateDirectDraw() {
-  directDraw_ = true;
-  return kDeviceOk;
-}
-
-DeviceResult SoftGraphicsDevice::SetCooperativeLevel(WindowHandle) { return directDraw_ ? kDeviceOk : kDeviceFailed; }
 
 DeviceResult SoftGraphicsDevice::CreatePrimarySurface() {
   if (!directDraw_ || windows_.SurfaceOf(kNoWindow) == nullptr) return kDeviceFailed;
@@ -84,17 +75,9 @@ DeviceResult SoftGraphicsDevice::CreateTexture(DeviceSurface texture, SurfaceSiz
   return kDeviceOk;
 }
 
-DeviceResult SoftGraphicsDevice::QueryDirect3D() {
-  if (!directDraw_) return kDeviceFailed;
-  direct3D_ = true;
-  return kDeviceOk;
-}
-
 DeviceResult SoftGraphicsDevice::CreateDevice() {
   if (!direct3D_ || !surfaces_[Index(DeviceSurface::BackBuffer)]) return kDeviceFailed;
-  device_ = true;
-  state_ = RasterState{};
-  texture_.reset();
+  DeviceMade();
   return kDeviceOk;
 }
 
@@ -104,15 +87,14 @@ void SoftGraphicsDevice::Release(DeviceObject object) {
   } else {
     DrawHeld();  // it may read a texture that is going away
   }
+  if (ReleaseFlag(object)) return;
   switch (object) {
-    case DeviceObject::DirectDraw: directDraw_ = false; return;
-    case DeviceObject::PrimarySurface: primary_ = false; return;
     case DeviceObject::BackBuffer: surfaces_[Index(DeviceSurface::BackBuffer)].reset(); return;
-    case DeviceObject::Direct3D: direct3D_ = false; return;
     case DeviceObject::Device: device_ = false; return;
     case DeviceObject::GlowTexture: surfaces_[Index(DeviceSurface::GlowTexture)].reset(); return;
     case DeviceObject::NoiseTexture: surfaces_[Index(DeviceSurface::NoiseTexture)].reset(); return;
     case DeviceObject::LogoTexture: surfaces_[Index(DeviceSurface::LogoTexture)].reset(); return;
+    default: return;  // flags
   }
 }
 
@@ -144,37 +126,7 @@ void SoftGraphicsDevice::ClearBackBuffer() {
   }
 }
 
-void SoftGraphicsDevice::SetRenderState(RenderState state, std::uint32_t value) {
-  if (!device_) return;
-  switch (state) {
-    case RenderState::SrcBlend: state_.sourceBlend = value; return;
-    case RenderState::DestBlend: state_.destinationBlend = value; return;
-    case RenderState::AlphaBlendEnable: state_.alphaBlend = value != 0; return;
-    case RenderState::DitherEnable: return;  // eight bits a channel leave nothing to dither
-  }
-}
-
-void SoftGraphicsDevice::SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) {
-  if (!device_ || stage != 0) return;
-  switch (state) {
-    case TextureStageState::AlphaOp: state_.alphaOp = value; return;
-    case TextureStageState::AlphaArg1: state_.alphaArg1 = value; return;
-    case TextureStageState::AlphaArg2: state_.alphaArg2 = value; return;
-    case TextureStageState::MagFilter: state_.magFilter = value; return;
-    case TextureStageState::MinFilter: state_.minFilter = value; return;
-  }
-}
-
-void SoftGraphicsDevice::SetTexture(std::uint32_t stage, std::optional<DeviceSurface> texture) {
-  if (!device_ || stage != 0) return;
-  texture_ = texture;
-}
-
-RasterState SoftGraphicsDevice::DrawState() {
-  RasterState state = state_;
-  state.texture = texture_ ? Stored(*texture_) : nullptr;
-  return state;
-}
+RasterState SoftGraphicsDevice::DrawState() { return {states_, texture_ ? Stored(*texture_) : nullptr}; }
 
 void SoftGraphicsDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                               const RasterState& state) {

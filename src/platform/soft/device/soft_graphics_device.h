@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/graphics_device.h"
+#include "platform/stateful_graphics_device.h"
 #include "platform/soft/surface/pixel_surface.h"
 #include "platform/soft/device/rasteriser.h"
 #include "platform/soft/device/banded_frame.h"
@@ -24,17 +24,14 @@ class WindowSurfaces;
 // draw identically: the sprites of the spark and glow passes, and the spans
 // of blended, bilinear triangles such as the floor's.
 
-class SoftGraphicsDevice final : public GraphicsDevice {
+class SoftGraphicsDevice final : public StatefulGraphicsDevice {
  public:
   SoftGraphicsDevice(SoftCanvas& canvas, WindowSurfaces& windows, const SoftDeviceOptions& options = {});
 
-  DeviceResult CreateDirectDraw() override;
-  DeviceResult SetCooperativeLevel(WindowHandle window) override;
   DeviceResult CreatePrimarySurface() override;
   DeviceResult GetPrimarySurfaceSize(SurfaceSize& size) override;
   DeviceResult CreateBackBuffer(SurfaceSize size) override;
   DeviceResult CreateTexture(DeviceSurface texture, SurfaceSize size) override;
-  DeviceResult QueryDirect3D() override;
   DeviceResult CreateDevice() override;
   void Release(DeviceObject object) override;
 
@@ -42,11 +39,6 @@ class SoftGraphicsDevice final : public GraphicsDevice {
   void ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) override;
 
   void ClearBackBuffer() override;
-  void BeginScene() override {}
-  void EndScene() override {}
-  void SetRenderState(RenderState state, std::uint32_t value) override;
-  void SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) override;
-  void SetTexture(std::uint32_t stage, std::optional<DeviceSurface> texture) override;
   void DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
                      std::uint32_t vertexCount, std::uint32_t flags) override;
   void DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
@@ -57,7 +49,6 @@ class SoftGraphicsDevice final : public GraphicsDevice {
   // The surface, or nullptr when it does not exist; the primary is the screen's.
   // The back buffer's held drawing is done first.
   PixelSurface* Surface(DeviceSurface surface);
-  const RasterState& State() const { return state_; }
 
  private:
   PixelSurface* Screen();
@@ -70,14 +61,8 @@ class SoftGraphicsDevice final : public GraphicsDevice {
 
   SoftCanvas& canvas_;
   WindowSurfaces& windows_;
-  bool directDraw_ = false;
-  bool primary_ = false;
-  bool direct3D_ = false;
-  bool device_ = false;
   // Back buffer and the three textures, by DeviceSurface.
   std::array<std::optional<PixelSurface>, 5> surfaces_;
-  std::optional<DeviceSurface> texture_;
-  RasterState state_;
   RasterPath path_;
   BandedFrame frame_;
   // The sprite path's and the bilinear lanes' forms of each texture, by DeviceSurface.

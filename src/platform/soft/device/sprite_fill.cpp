@@ -167,12 +167,9 @@ PixelRect CoveredPixels(const ScreenVertex& topLeft, const ScreenVertex& bottomR
 }
 
 bool SpriteStateSupported(const RasterState& state) {
-  const bool modulatedAlpha = state.alphaOp == d3d::kOpModulate &&
-                              ((state.alphaArg1 == d3d::kArgTexture && state.alphaArg2 == d3d::kArgDiffuse) ||
-                               (state.alphaArg1 == d3d::kArgDiffuse && state.alphaArg2 == d3d::kArgTexture));
   return state.texture != nullptr && state.alphaBlend && state.sourceBlend == d3d::kBlendSrcAlpha &&
-         state.destinationBlend == d3d::kBlendOne && modulatedAlpha && state.magFilter != d3d::kMagLinear &&
-         state.minFilter != d3d::kMinLinear;
+         state.destinationBlend == d3d::kBlendOne && ModulatesVertexAlpha(state) &&
+         state.magFilter != d3d::kMagLinear && state.minFilter != d3d::kMinLinear;
 }
 
 bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* corners, const IndexedTexture& texture,

@@ -20,13 +20,10 @@ bool EightLanesAvailable() {
 // What the lanes shade: source alpha over the destination or added to it,
 // with the texture's (opaque) alpha times the vertex alpha.
 bool Vectorised(const RasterState& state) {
-  const bool modulatedAlpha = state.alphaOp == d3d::kOpModulate &&
-                              ((state.alphaArg1 == d3d::kArgTexture && state.alphaArg2 == d3d::kArgDiffuse) ||
-                               (state.alphaArg1 == d3d::kArgDiffuse && state.alphaArg2 == d3d::kArgTexture));
   return state.texture != nullptr && PowerOfTwo(state.texture->width) && PowerOfTwo(state.texture->height) &&
          state.alphaBlend && state.sourceBlend == d3d::kBlendSrcAlpha &&
          (state.destinationBlend == d3d::kBlendInvSrcAlpha || state.destinationBlend == d3d::kBlendOne) &&
-         modulatedAlpha;
+         ModulatesVertexAlpha(state);
 }
 
 }  // namespace
