@@ -141,22 +141,30 @@ if [ "$mode" = all ] || [ "$mode" = files ]; then
     [ "$(ls -A shared | wc -l)" -eq 3 ] || fail "round $round: left in the shared folder: $(ls -A shared | tr '\n' ' ')"
   done
 
-  # A termination signal while a frame is being written: no temporary file
-  # left, and the folders the run made (empty) taken away again.
-  for signal in INT TERM HUP; do
-    env --default-signal="$signal" "$render" --out "signal-$signal/inner" --size 4096x4096 2>/dev/null &
+  # A signal that ends the process while a frame is being written: no
+  # temporary file left, and the folders the run made (empty, however many)
+  # taken away again.
+  deep=$(printf '/d%d' $(seq 20))
+  for signal in INT TERM HUP QUIT USR1 USR2 ALRM PIPE; do
+    inner="signal-$signal$deep"
+    env --default-signal="$signal" "$render" --out "$inner" --size 4096x4096 2>/dev/null &
     pid=$!
     for _ in $(seq 300); do
-      ls "signal-$signal/inner" 2>/dev/null | grep -q '\.partial$' && break
+      ls "$inner" 2>/dev/null | grep -q '\.partial$' && break
       sleep 0.05
     done
-    ls "signal-$signal/inner" 2>/dev/null | grep -q '\.partial$' || fail "SIG$signal: no temporary file to interrupt"
+    ls "$inner" 2>/dev/null | grep -q '\.partial$' || fail "SIG$signal: no temporary file to interrupt"
     kill -s "$signal" $pid
     wait $pid 2>/dev/null
     code=$?
     [ $code -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exited $code, not by the signal"
-    [ ! -e "signal-$signal" ] || fail "SIG$signal: left behind: $(find "signal-$signal" | tr '\n' ' ')"
+    [ ! -e "signal-$signal" ] || fail "SIG$signal: left behind $(find "signal-$signal" | wc -l) entries: $(find "signal-$signal" -type f)"
   done
+
+  # Past the file-size limit: the write fails, with its line, and leaves nothing.
+  one_failure "a frame past the file-size limit" "File too large" \
+    bash -c 'ulimit -f 100 && exec "$0" --out limited/deep --size 1024x1024' "$render"
+  [ ! -e limited ] || fail "a run past the file-size limit left behind: $(find limited | tr '\n' ' ')"
 
   # Out of memory for the pictures: one line and exit 2, no folder left. With
   # 1.5 GB the screen is had and the device cannot start (its message box's
