@@ -40,40 +40,22 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-// A whole new file beside the old one, renamed over it once it is on disk.
-class FileReplacement final : public SettingsOutput {
+// The new content, held until the commit, so that a save that fails before
+// it leaves the file untouched. The commit writes a whole new file beside the
+// old one and renames it over it once it is on disk, where the new file can
+// be given everything the old one had: its owner, group, mode and extended
+// attributes (so its access control list), and no other names (hard links)
+// that must keep seeing it. Otherwise the old file is rewritten where it is:
+// the new bytes over the old, then the file cut to their length.
+class SettingsFileOutput final : public SettingsOutput {
  public:
-  bool Create(const std::filesystem::path& target, const struct stat* old) {
-    if (!file_.Create(target)) return false;
-    // The new file keeps the old one's permissions.
-    if (old != nullptr) ::fchmod(file_.Descriptor(), old->st_mode & 07777);
-    return true;
+  // `old`, open for writing, is the file at `target`; -1 when there is none yet.
+  SettingsFileOutput(std::filesystem::path target, int old) : target_(std::move(target)), old_(old) {}
+  ~SettingsFileOutput() override {
+    if (old_ >= 0) ::close(old_);
   }
-
-  bool Write(std::string_view text) override { return WriteAll(file_.Descriptor(), text); }
-
-  bool Commit() override {
-    std::string error;
-    return ::fsync(file_.Descriptor()) == 0 && file_.Commit(error);
-  }
-
- private:
-  ReplacementFile file_;
-};
-
-// The old file rewritten where it is, for when no file can be made beside
-// it, or when it has other names (hard links) that must keep seeing it. The
-// content is held until the commit, so a save that fails before it leaves
-// the file untouched; the commit writes over the old bytes, then cuts the
-// file to the new length.
-class InPlaceRewrite final : public SettingsOutput {
- public:
-  explicit InPlaceRewrite(int fd) : fd_(fd) {}
-  ~InPlaceRewrite() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  InPlaceRewrite(const InPlaceRewrite&) = delete;
-  InPlaceRewrite& operator=(const InPlaceRewrite&) = delete;
+  SettingsFileOutput(const SettingsFileOutput&) = delete;
+  SettingsFileOutput& operator=(const SettingsFileOutput&) = delete;
 
   bool Write(std::string_view text) override {
     content_ += text;
@@ -81,15 +63,45 @@ class InPlaceRewrite final : public SettingsOutput {
   }
 
   bool Commit() override {
-    const bool written = ::lseek(fd_, 0, SEEK_SET) == 0 && WriteAll(fd_, content_) &&
-                         ::ftruncate(fd_, static_cast<off_t>(content_.size())) == 0 && ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    return written && closed;
+    struct stat old {};
+    const bool replaceable = old_ < 0 || (::fstat(old_, &old) == 0 && old.st_nlink == 1);
+    if (replaceable) {
+      switch (Replace()) {
+        case Outcome::kDone: return Close();
+        case Outcome::kFailed: return false;
+        case Outcome::kNotPossible: break;
+      }
+    }
+    return old_ >= 0 && RewriteInPlace();
   }
 
  private:
-  int fd_;
+  enum class Outcome { kDone, kFailed, kNotPossible };
+
+  Outcome Replace() {
+    ReplacementFile file;
+    // Until it has the old file's mode, the new one is the user's alone.
+    if (!file.Create(target_, old_ >= 0 ? 0600 : 0666)) return Outcome::kNotPossible;
+    if (old_ >= 0 && !file.TakeIdentityOf(old_)) return Outcome::kNotPossible;
+    std::string error;
+    const bool done = WriteAll(file.Descriptor(), content_) && ::fsync(file.Descriptor()) == 0 && file.Commit(error);
+    return done ? Outcome::kDone : Outcome::kFailed;
+  }
+
+  bool RewriteInPlace() {
+    const bool written = ::lseek(old_, 0, SEEK_SET) == 0 && WriteAll(old_, content_) &&
+                         ::ftruncate(old_, static_cast<off_t>(content_.size())) == 0 && ::fsync(old_) == 0;
+    return Close() && written;
+  }
+
+  bool Close() {
+    const bool closed = old_ < 0 || ::close(old_) == 0;
+    old_ = -1;
+    return closed;
+  }
+
+  std::filesystem::path target_;
+  int old_;
   std::string content_;
 };
 
@@ -112,18 +124,16 @@ std::unique_ptr<SettingsInput> FileSettingsStorage::OpenForReading() {
 }
 
 // A link in the file's place is followed, and the file it leads to is the
-// one replaced. Only a regular file is replaced, and only one that may be
+// one written. Only a regular file is written, and only one that may be
 // opened for writing; the save fails where opening the file for writing
-// would, and nothing else (such as a directory that cannot be written) makes
-// it fail.
+// would, and nothing else (such as a directory that cannot be written, or
+// one whose sticky bit refuses the rename) makes it fail.
 std::unique_ptr<SettingsOutput> FileSettingsStorage::CreateReplacement() {
   const std::optional<std::filesystem::path> target = FollowLinks(path_);
   if (!target) return nullptr;
   struct stat old {};
   if (::stat(target->c_str(), &old) != 0) {
-    if (errno != ENOENT) return nullptr;
-    auto created = std::make_unique<FileReplacement>();
-    return created->Create(*target, nullptr) ? std::move(created) : nullptr;
+    return errno == ENOENT ? std::make_unique<SettingsFileOutput>(*target, -1) : nullptr;
   }
   if (!S_ISREG(old.st_mode)) return nullptr;
   const int fd = ::open(target->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -133,12 +143,5 @@ std::unique_ptr<SettingsOutput> FileSettingsStorage::CreateReplacement() {
     ::close(fd);
     return nullptr;
   }
-  if (opened.st_nlink == 1) {
-    auto replacement = std::make_unique<FileReplacement>();
-    if (replacement->Create(*target, &opened)) {
-      ::close(fd);
-      return replacement;
-    }
-  }
-  return std::make_unique<InPlaceRewrite>(fd);
+  return std::make_unique<SettingsFileOutput>(*target, fd);
 }

@@ -5,7 +5,9 @@
 
 // "Y-GD.ini" as a POSIX file. A new content is written to a file beside it
 // and renamed over it once it is whole and on disk; where no file can be made
-// beside it, or it has several hard links, it is rewritten in place.
+// beside it, where the new file cannot have the old one's owner, group, mode
+// or extended attributes, or where it has several hard links, it is
+// rewritten in place.
 class FileSettingsStorage final : public SettingsStorage {
  public:
   // The file in `directory`; the default is the current directory.

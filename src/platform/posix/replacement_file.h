@@ -27,6 +27,11 @@ class ReplacementFile {
   // The temporary file, open for writing.
   int Descriptor() const { return fd_; }
 
+  // Gives the temporary file the owner, group, mode and extended attributes
+  // (so also the access control list) of the open file `original`; false
+  // when any of them cannot be had, as when the file belongs to another user.
+  bool TakeIdentityOf(int original);
+
   // Closes the temporary file and renames it over the target. On false
   // `error` says why, the temporary is gone and the target is as it was.
   bool Commit(std::string& error);
