@@ -1,5 +1,10 @@
 #include "app/linux_main_arguments.h"
 
+#include <X11/Xutil.h>
+
+#include <array>
+#include <cctype>
+
 #include "app/arguments.h"
 #include "sim/user_settings.h"
 
@@ -14,7 +19,33 @@ std::optional<std::string_view> OptionName(std::string_view argument) {
   return argument;
 }
 
+// Two dashes and a letter or digit: an option's spelling, never a switch.
+bool LooksLikeLongOption(std::string_view argument) {
+  return argument.size() > 2 && argument.starts_with("--") && std::isalnum(static_cast<unsigned char>(argument[2]));
+}
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// xscreensaver's and the X toolkit's options that every hack takes, so that a
+// hack's command line works here too; none of them changes the picture.
+struct AcceptedOption {
+  std::string_view name;
+  std::string_view needs;  // what its value is, or empty when it takes none
+};
+constexpr std::array kAcceptedOptions{
+    AcceptedOption{"delay", "a number"}, AcceptedOption{"visual", "a visual"},
+    AcceptedOption{"fg", "a colour"},    AcceptedOption{"bg", "a colour"},
+    AcceptedOption{"install", ""},       AcceptedOption{"noinstall", ""},
+    AcceptedOption{"sync", ""},          AcceptedOption{"no-fps", ""},
+    AcceptedOption{"mono", ""},          AcceptedOption{"pair", ""},
+};
+
+const AcceptedOption* FindAcceptedOption(std::optional<std::string_view> name) {
+  for (const AcceptedOption& option : kAcceptedOptions) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -34,6 +65,33 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
     return value;
   }
   return ParseCount(text);
+}
+
+std::optional<WindowGeometry> ParseWindowGeometry(std::string_view text) {
+  // X's coordinates and sizes are 16 bits wide.
+  constexpr unsigned kLargest = 32767;
+  const std::string copy(text);
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  const int given = XParseGeometry(copy.c_str(), &x, &y, &width, &height);
+  if (given == NoValue) return std::nullopt;
+  WindowGeometry geometry;
+  if (given & WidthValue) geometry.width = width;
+  if (given & HeightValue) geometry.height = height;
+  if (geometry.width == 0 || geometry.height == 0 || geometry.width > kLargest || geometry.height > kLargest) {
+    return std::nullopt;
+  }
+  // A negative offset counts from the far edge.
+  geometry.fromRight = (given & XNegative) != 0;
+  geometry.fromBottom = (given & YNegative) != 0;
+  if (given & XValue) geometry.x = geometry.fromRight ? -x : x;
+  if (given & YValue) geometry.y = geometry.fromBottom ? -y : y;
+  for (const auto& offset : {geometry.x, geometry.y}) {
+    if (offset && (*offset > static_cast<int>(kLargest) || *offset < -static_cast<int>(kLargest))) return std::nullopt;
+  }
+  return geometry;
 }
 
 std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const char* const* argv) {
@@ -68,6 +126,10 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
       const auto threads = ParseThreads(*text);
       if (!threads) return Quoted(*text) + " is no count of threads (1 to " + std::to_string(kMostDrawingThreads) + ")";
       result.threads = *threads;
+    } else if (name == "display") {
+      const auto text = value();
+      if (!text || text->empty()) return std::string(argument) + " needs a display name";
+      result.display = *text;
     } else if (name == "root") {
       xscreensaver = true;
       run.target = XScreensaverTarget::Root;
@@ -82,9 +144,25 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
       xscreensaver = true;
       run.target = XScreensaverTarget::WindowId;
       run.windowId = *id;
+    } else if (name == "geometry") {
+      const auto text = value();
+      if (!text) return std::string(argument) + " needs a geometry";
+      const auto geometry = ParseWindowGeometry(*text);
+      if (!geometry) return Quoted(*text) + " is no geometry (WIDTHxHEIGHT+X+Y)";
+      xscreensaver = true;
+      run.newWindow = *geometry;
     } else if (name == "fps") {
       xscreensaver = true;
       run.showFrameRate = true;
+    } else if (const AcceptedOption* accepted = FindAcceptedOption(name)) {
+      if (!accepted->needs.empty()) {
+        const auto text = value();
+        if (!text) return std::string(argument) + " needs " + std::string(accepted->needs);
+        if (accepted->needs == "a number" && !ParseCount(*text)) {
+          return Quoted(*text) + " is no number for " + std::string(argument);
+        }
+      }
+      xscreensaver = true;
     } else if (const UserSetting* setting = name ? FindSettingOption(*name) : nullptr) {
       const auto text = value();
       if (!text) return std::string(argument) + " needs a number";
@@ -92,6 +170,8 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
       if (!number) return Quoted(*text) + " is no number for " + std::string(argument);
       xscreensaver = true;
       run.settingLines += std::string(setting->key) + "=" + std::to_string(*number) + "\n";
+    } else if (LooksLikeLongOption(argument)) {
+      return Quoted(argument) + " is no option";
     } else {
       if (!result.switchText.empty()) result.switchText += ' ';
       result.switchText += argument;

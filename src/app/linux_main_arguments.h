@@ -9,9 +9,21 @@
 // names in XSCREENSAVER_WINDOW), on a window it made, or in a new window.
 enum class XScreensaverTarget : std::uint8_t { NewWindow, Root, WindowId };
 
+// The new window's size and where it goes: the distance of its edges from the
+// screen's left (or right) and top (or bottom) edges, or where the window manager puts it.
+struct WindowGeometry {
+  std::uint32_t width = 800;
+  std::uint32_t height = 600;
+  std::optional<std::int32_t> x;
+  std::optional<std::int32_t> y;
+  bool fromRight = false;
+  bool fromBottom = false;
+};
+
 struct XScreensaverRun {
   XScreensaverTarget target = XScreensaverTarget::NewWindow;
   std::uint32_t windowId = 0;  // for WindowId
+  WindowGeometry newWindow;    // for NewWindow
   bool showFrameRate = false;
   // The settings its configuration passes, as lines of the settings file.
   std::string settingLines;
@@ -31,6 +43,7 @@ struct LinuxArguments {
   // The software device's drawing threads. One keeps the frame rate at 4K
   // and leaves the rest of a machine someone may be using from elsewhere.
   int threads = 1;
+  std::string display;                       // the X display to open; empty: DISPLAY's
   std::optional<XScreensaverRun> xscreensaver;
   std::string switchText;
   std::string commandLine;  // the program's name, quoted, then the switch text
@@ -38,8 +51,14 @@ struct LinuxArguments {
 
 // Options are spelled with one dash or two; a value follows as the next
 // argument. "help" (or "h") and "version" end the reading where they stand:
-// nothing after them is looked at. An error is one line that names what is wrong.
+// nothing after them is looked at. A word of two dashes and a letter that
+// names none of the options is a mistake; a word of one dash is read as a
+// switch. An error is one line that names what is wrong.
 std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const char* const* argv);
 
 // A window id in decimal or in hexadecimal after "0x", as X programs print them.
 std::optional<std::uint32_t> ParseWindowId(std::string_view text);
+
+// An X geometry, [=][<width>x<height>][{+-}<x>{+-}<y>], over the default size;
+// a size of 0 or beyond X's 32767 is none.
+std::optional<WindowGeometry> ParseWindowGeometry(std::string_view text);

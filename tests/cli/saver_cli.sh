@@ -50,6 +50,11 @@ done <<'CASES'
 --root --start-time|--start-time needs a number
 --draw-mode one|"one" is no number for --draw-mode
 --root /s|"/s" cannot be combined with xscreensaver's options
+--bogus|"--bogus" is no option
+-sync --speed 2|"--speed" is no option
+-delay|-delay needs a number
+-geometry 0x0|"0x0" is no geometry (WIDTHxHEIGHT+X+Y)
+-delay 20000 /s|"/s" cannot be combined with xscreensaver's options
 CASES
 
 # The manual page: no warning from groff (all warnings on), mandoc's lint or man itself.
@@ -60,15 +65,17 @@ mandoc -T lint -W all "$page" >err 2>&1 || fail "mandoc lint: $(cat err)"
 MANWIDTH=80 man --warnings -l "$page" >rendered 2>err || fail "man -l failed: $(cat err)"
 [ -s err ] && fail "man -l warns: $(cat err)"
 
-# Every option and switch of --help has its entry in the manual page, which names no other option.
-options() { grep -oE -- '(^|[^a-z-])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | grep -E -- '^--|^-h$' | sort -u; }
+# Every option and switch of --help has its entry in the manual page, which names no other option
+# of two dashes (with one dash it also names other programs' options: xscreensaver-command's).
+options() { grep -oE -- '(^|[^a-z-])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | sort -u; }
 printf '%s\n' "$usage" | options >help_options
-options <rendered >page_options
+options <rendered | grep -E -- '^--|^-h$' >page_options
 unknown=$(comm -13 help_options page_options)
 [ -z "$unknown" ] || fail "the manual page names options that --help does not: $unknown"
 entries=$(printf '%s\n' "$usage" | grep -oE '^  /[a-z]' | tr -d ' '; cat help_options)
 for entry in $entries; do
-  grep -qE -- "^       ([-/][a-z:-]+, )?$entry( |,|$)" rendered || fail "the manual page has no entry for $entry"
+  # An entry's head line may name several options, each with its value.
+  grep -qE -- "^       ([-/][a-z:-]+( [A-Z])?, )*$entry( |,|$)" rendered || fail "the manual page has no entry for $entry"
 done
 
 [ $failures -eq 0 ] && echo "saver_cli: all checks passed"

@@ -1,4 +1,5 @@
 #include "app/linux_main_arguments.h"
+#include "host/host_command.h"
 #include "sim/user_settings.h"
 
 #include <gtest/gtest.h>
@@ -104,11 +105,96 @@ TEST(LinuxArguments, HelpAndVersionComeBeforeEverythingAfterThem) {
       {{"/s"}, LinuxRequest::Run},
       {{"/h"}, LinuxRequest::Run},
       {{"-v"}, LinuxRequest::Run},
-      {{"--helpme"}, LinuxRequest::Run},
+      {{"-helpme"}, LinuxRequest::Run},
   };
   for (const auto& c : cases) {
     const auto result = Parse(c.arguments);
     EXPECT_EQ(Parsed(result).request, c.request) << c.arguments.back();
+  }
+}
+
+// A stock hack's command line copied over: xscreensaver's and the X toolkit's
+// options are taken wherever they stand; any other word of one dash is a switch,
+// of which the first letter counts.
+TEST(LinuxArguments, HackCommandLinesCopiedFromOtherHacks) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::optional<XScreensaverTarget> target;  // none: the switches
+    HostCommandKind kind;                        // what the switch text runs, without a target
+    std::string display;
+  };
+  const auto none = std::nullopt;
+  const Case cases[] = {
+      {{"-delay", "20000"}, XScreensaverTarget::NewWindow, HostCommandKind::ShowPanelDetached, ""},
+      {{"--window-id", "7", "-delay", "20000"}, XScreensaverTarget::WindowId, HostCommandKind::ShowPanelDetached, ""},
+      {{"-sync"}, XScreensaverTarget::NewWindow, HostCommandKind::ShowPanelDetached, ""},
+      {{"-root", "-install", "-noinstall", "-sync", "-no-fps", "-mono", "-pair", "-visual", "default", "-fg",
+        "white", "-bg", "black"},
+       XScreensaverTarget::Root, HostCommandKind::ShowPanelDetached, ""},
+      {{"--visual", "TrueColor", "--fg", "#fff", "--bg", "0", "--delay", "0", "--root"}, XScreensaverTarget::Root,
+       HostCommandKind::ShowPanelDetached, ""},
+      {{"-display", ":3", "/s"}, none, HostCommandKind::RunFullScreen, ":3"},
+      {{"/p", "9", "--display", "host:0.1"}, none, HostCommandKind::RunInWindow, "host:0.1"},
+      {{"-display", ":3", "-root"}, XScreensaverTarget::Root, HostCommandKind::ShowPanelDetached, ":3"},
+      {{"-display", ":3"}, none, HostCommandKind::ShowPanelDetached, ":3"},
+      // Options of other hacks are no options of ours: their first letter is the switch.
+      {{"-speed", "2"}, none, HostCommandKind::RunFullScreen, ""},
+      {{"-size", "3"}, none, HostCommandKind::RunFullScreen, ""},
+      {{"-count", "5"}, none, HostCommandKind::ShowPanel, ""},
+      {{"-cycles", "10"}, none, HostCommandKind::ShowPanel, ""},
+      {{"-bogus"}, none, HostCommandKind::Reject, ""},
+      {{"-x"}, none, HostCommandKind::Reject, ""},
+      {{"--/", "s"}, none, HostCommandKind::RunFullScreen, ""},
+      {{"--"}, none, HostCommandKind::ShowPanelDetached, ""},
+  };
+  for (const auto& c : cases) {
+    const auto result = Parse(c.arguments);
+    const LinuxArguments& parsed = Parsed(result);
+    const std::string label = c.arguments.front() + std::string(" ") + c.arguments.back();
+    EXPECT_EQ(parsed.display, c.display) << label;
+    if (c.target) {
+      ASSERT_TRUE(parsed.xscreensaver) << label;
+      EXPECT_EQ(parsed.xscreensaver->target, *c.target) << label;
+      EXPECT_FALSE(parsed.xscreensaver->showFrameRate) << label;
+      EXPECT_EQ(parsed.xscreensaver->settingLines, "") << label;
+      EXPECT_EQ(parsed.switchText, "") << label;
+    } else {
+      EXPECT_FALSE(parsed.xscreensaver) << label;
+      EXPECT_EQ(ParseHostCommand(parsed.switchText.c_str()).kind, c.kind) << label;
+    }
+  }
+}
+
+TEST(LinuxArguments, GeometryPlacesTheNewWindow) {
+  struct Case {
+    std::vector<const char*> arguments;
+    XScreensaverTarget target;
+    std::uint32_t width, height;
+    std::optional<std::int32_t> x, y;
+    bool fromRight, fromBottom;
+  };
+  const auto none = std::nullopt;
+  const Case cases[] = {
+      {{"--window"}, XScreensaverTarget::NewWindow, 800, 600, none, none, false, false},
+      {{"-geometry", "640x480"}, XScreensaverTarget::NewWindow, 640, 480, none, none, false, false},
+      {{"-geometry", "640x480+10+20"}, XScreensaverTarget::NewWindow, 640, 480, 10, 20, false, false},
+      {{"--geometry", "=320x200-0-5", "--window"}, XScreensaverTarget::NewWindow, 320, 200, 0, 5, true, true},
+      {{"-geometry", "+7-9"}, XScreensaverTarget::NewWindow, 800, 600, 7, 9, false, true},
+      {{"-geometry", "200x100", "-root"}, XScreensaverTarget::Root, 200, 100, none, none, false, false},
+  };
+  for (const auto& c : cases) {
+    const auto result = Parse(c.arguments);
+    const LinuxArguments& parsed = Parsed(result);
+    const std::string label = c.arguments.back();
+    ASSERT_TRUE(parsed.xscreensaver) << label;
+    const XScreensaverRun& run = *parsed.xscreensaver;
+    EXPECT_EQ(run.target, c.target) << label;
+    EXPECT_EQ(run.newWindow.width, c.width) << label;
+    EXPECT_EQ(run.newWindow.height, c.height) << label;
+    EXPECT_EQ(run.newWindow.x, c.x) << label;
+    EXPECT_EQ(run.newWindow.y, c.y) << label;
+    EXPECT_EQ(run.newWindow.fromRight, c.fromRight) << label;
+    EXPECT_EQ(run.newWindow.fromBottom, c.fromBottom) << label;
   }
 }
 
@@ -159,6 +245,21 @@ TEST(LinuxArguments, MistakesAreReportedInOneLine) {
       {{"--threads", "0", "/s"}, "\"0\" is no count of threads (1 to 64)"},
       {{"--threads", "65"}, "\"65\" is no count of threads (1 to 64)"},
       {{"--threads", "+2"}, "\"+2\" is no count of threads (1 to 64)"},
+      {{"--bogus"}, "\"--bogus\" is no option"},
+      {{"/s", "--speed", "2"}, "\"--speed\" is no option"},
+      {{"--helpme"}, "\"--helpme\" is no option"},
+      {{"--root", "--Window"}, "\"--Window\" is no option"},
+      {{"-delay"}, "-delay needs a number"},
+      {{"-delay", "fast"}, "\"fast\" is no number for -delay"},
+      {{"-delay", "-root"}, "\"-root\" is no number for -delay"},
+      {{"-visual"}, "-visual needs a visual"},
+      {{"--fg"}, "--fg needs a colour"},
+      {{"-bg"}, "-bg needs a colour"},
+      {{"-display"}, "-display needs a display name"},
+      {{"-display", ""}, "-display needs a display name"},
+      {{"-geometry"}, "-geometry needs a geometry"},
+      {{"-delay", "100", "/s"}, "\"/s\" cannot be combined with xscreensaver's options"},
+      {{"-sync", "-speed", "2"}, "\"-speed 2\" cannot be combined with xscreensaver's options"},
   };
   for (const auto& c : cases) {
     const auto result = Parse(c.arguments);
@@ -166,6 +267,16 @@ TEST(LinuxArguments, MistakesAreReportedInOneLine) {
     ASSERT_NE(error, nullptr) << c.error;
     EXPECT_EQ(*error, c.error);
     EXPECT_EQ(error->find('\n'), std::string::npos);
+  }
+}
+
+TEST(WindowGeometry, WhatIsNoGeometry) {
+  for (const char* text : {"", "640x", "0x480", "640x0", "40000x480", "640x480+40000+0",
+                           "640x480 ", "big", "640x480+1+2junk"}) {
+    const auto result = Parse({"-geometry", text});
+    const auto* error = std::get_if<std::string>(&result);
+    ASSERT_NE(error, nullptr) << '"' << text << '"';
+    EXPECT_EQ(*error, "\"" + std::string(text) + "\" is no geometry (WIDTHxHEIGHT+X+Y)");
   }
 }
 
