@@ -8,14 +8,6 @@
 #include "platform/gl/glx_window_target.h"
 #include "platform/x11/x11_window_system.h"
 
-namespace {
-
-// The size of the window a hack opens when xscreensaver gives it none.
-constexpr std::int32_t kNewWindowWidth = 800;
-constexpr std::int32_t kNewWindowHeight = 600;
-
-}  // namespace
-
 bool NeedsDisplay(const HostCommand& command) {
   switch (command.kind) {
     case HostCommandKind::Reject:
@@ -25,8 +17,8 @@ bool NeedsDisplay(const HostCommand& command) {
   }
 }
 
-int ReportNoDisplay() {
-  const char* display = std::getenv("DISPLAY");
+int ReportNoDisplay(const std::string& named) {
+  const char* display = named.empty() ? std::getenv("DISPLAY") : named.c_str();
   if (display == nullptr || *display == '\0') {
     std::fputs("glimmerdash: no X display: DISPLAY is not set\n", stderr);
   } else {
@@ -60,8 +52,16 @@ WindowHandle VisualSource(const HostCommand& command, X11WindowSystem& windows) 
 WindowHandle XScreensaverWindow(const XScreensaverRun& run, X11WindowSystem& windows) {
   switch (run.target) {
     case XScreensaverTarget::WindowId: return run.windowId;
-    case XScreensaverTarget::NewWindow:
-      return windows.CreateFrameWindow(kNewWindowWidth, kNewWindowHeight, "GlimmerDash");
+    case XScreensaverTarget::NewWindow: {
+      const WindowGeometry& geometry = run.newWindow;
+      const WindowRect screen = windows.ScreenRect();
+      std::optional<X11WindowSystem::FramePlacement> placement;
+      if (const auto corner = NewWindowCorner(geometry, screen.right - screen.left, screen.bottom - screen.top)) {
+        placement = X11WindowSystem::FramePlacement{corner->x, corner->y, geometry.fromRight, geometry.fromBottom};
+      }
+      return windows.CreateFrameWindow(static_cast<std::int32_t>(geometry.width),
+                                       static_cast<std::int32_t>(geometry.height), "GlimmerDash", placement);
+    }
     case XScreensaverTarget::Root:
       if (const char* named = std::getenv("XSCREENSAVER_WINDOW")) {
         if (const auto id = ParseWindowId(named)) return *id;

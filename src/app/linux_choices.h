@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "app/linux_main_arguments.h"
 #include "host/host_command.h"
 #include "platform/window_handle.h"
@@ -12,8 +14,8 @@ class X11WindowSystem;
 // The panel, the full-screen saver and the preview need a display; a
 // rejected switch and the password change (which Linux has not) end without one.
 bool NeedsDisplay(const HostCommand& command);
-// Says on stderr why there is no display; the exit code.
-int ReportNoDisplay();
+// Says on stderr why there is no display (the one named, else DISPLAY's); the exit code.
+int ReportNoDisplay(const std::string& named);
 // Whether the saver draws with OpenGL on windows of `visualOf`'s visual:
 // asked for, or chosen where the renderer is a hardware one.
 bool DrawWithGl(DeviceChoice choice, X11WindowSystem& windows, WindowHandle visualOf);

@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     return saver->host.HostMain(arguments.commandLine.c_str());
   }
 
-  auto windows = X11WindowSystem::Open(nullptr, clock, arguments.commandLine);
-  if (!windows) return ReportNoDisplay();
+  auto windows = X11WindowSystem::Open(arguments.display.empty() ? nullptr : arguments.display.c_str(), clock,
+                                       arguments.commandLine);
+  if (!windows) return ReportNoDisplay(arguments.display);
   if (!windows->OffersTrueColor()) {
     std::fputs("glimmerdash: the X screen has no TrueColor visual; the saver draws only in TrueColor\n", stderr);
     return 1;

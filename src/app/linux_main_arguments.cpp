@@ -94,6 +94,16 @@ std::optional<WindowGeometry> ParseWindowGeometry(std::string_view text) {
   return geometry;
 }
 
+std::optional<ScreenPoint> NewWindowCorner(const WindowGeometry& geometry, std::int32_t screenWidth,
+                                           std::int32_t screenHeight) {
+  if (!geometry.x && !geometry.y) return std::nullopt;
+  const auto width = static_cast<std::int32_t>(geometry.width);
+  const auto height = static_cast<std::int32_t>(geometry.height);
+  const std::int32_t x = geometry.x.value_or(0);
+  const std::int32_t y = geometry.y.value_or(0);
+  return ScreenPoint{geometry.fromRight ? screenWidth - width - x : x, geometry.fromBottom ? screenHeight - height - y : y};
+}
+
 std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const char* const* argv) {
   LinuxArguments result;
   XScreensaverRun run;

@@ -59,6 +59,14 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
 // A window id in decimal or in hexadecimal after "0x", as X programs print them.
 std::optional<std::uint32_t> ParseWindowId(std::string_view text);
 
+// The new window's top-left corner on a screen of that size, when the geometry places it.
+struct ScreenPoint {
+  std::int32_t x;
+  std::int32_t y;
+};
+std::optional<ScreenPoint> NewWindowCorner(const WindowGeometry& geometry, std::int32_t screenWidth,
+                                           std::int32_t screenHeight);
+
 // An X geometry, [=][<width>x<height>][{+-}<x>{+-}<y>], over the default size;
 // a size of 0 or beyond X's 32767 is none.
 std::optional<WindowGeometry> ParseWindowGeometry(std::string_view text);

@@ -163,15 +163,29 @@ void X11WindowSystem::WatchCloseBox(WindowHandle window) {
   XSetWMProtocols(display_, window, &protocol, 1);
 }
 
-WindowHandle X11WindowSystem::CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title) {
+WindowHandle X11WindowSystem::CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title,
+                                                const std::optional<FramePlacement>& placement) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = 0;  // black in TrueColor
   attributes.event_mask = kAdoptedEvents;
-  const Window window =
-      CreateWindowIn(display_, *visual_, DefaultRootWindow(display_), 0, 0, Extent(width), Extent(height),
-                     CWBackPixel | CWEventMask, attributes);
+  const Window window = CreateWindowIn(display_, *visual_, DefaultRootWindow(display_), placement ? placement->left : 0,
+                                       placement ? placement->top : 0, Extent(width), Extent(height),
+                                       CWBackPixel | CWEventMask, attributes);
   SetNames(window, kFrameClass, title);
   WatchCloseBox(window);
+  if (placement) {
+    // Asked for by the user, so the window manager keeps it, with its frame
+    // grown away from the screen edge the place is counted from.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PWinGravity;
+    hints.x = placement->left;
+    hints.y = placement->top;
+    hints.width = width;
+    hints.height = height;
+    static constexpr int kGravity[2][2] = {{NorthWestGravity, SouthWestGravity}, {NorthEastGravity, SouthEastGravity}};
+    hints.win_gravity = kGravity[placement->fromRight][placement->fromBottom];
+    XSetWMNormalHints(display_, window, &hints);
+  }
   WindowState state;
   state.kind = Kind::Frame;
   state.className = kFrameClass;

@@ -38,9 +38,19 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
   WindowHandle ScreenRoot() const;
+  // Where the user asked a new frame window to go: its top-left corner on the
+  // screen, and the corner of the screen that its edges are counted from.
+  struct FramePlacement {
+    std::int32_t left;
+    std::int32_t top;
+    bool fromRight;
+    bool fromBottom;
+  };
   // A new top-level window with a title bar and close box, for a saver that
-  // runs in a window of its own; its close box destroys it.
-  WindowHandle CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title);
+  // runs in a window of its own; its close box destroys it. Without a
+  // placement the window manager places it.
+  WindowHandle CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title,
+                                 const std::optional<FramePlacement>& placement = std::nullopt);
   // The saver draws on `window` itself instead of a child made inside it,
   // as xscreensaver hands its hacks a window. The window is not ours to
   // destroy, nor to take input from; its destruction ends the saver. The

@@ -1,5 +1,5 @@
 # Sourced by run_all.sh: exit codes of switches without a display.
-for switch in /x /1 "/p 0" "/a 500"; do
+for switch in /x /1 "/p 0" "/a 500" -bogus; do
   code=$(cd "$work" && timeout 10 "$saver" $switch >/dev/null 2>&1; echo $?)
   [ "$code" = 255 ] && pass "$switch: exit code 255" || fail "$switch: exit code $code, not 255"
   code=$(cd "$work" && DISPLAY= timeout 10 "$saver" $switch >/dev/null 2>&1; echo $?)

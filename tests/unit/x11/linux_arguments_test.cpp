@@ -165,36 +165,40 @@ TEST(LinuxArguments, HackCommandLinesCopiedFromOtherHacks) {
   }
 }
 
+// On a screen of 1024 x 768: negative offsets count from the right and bottom edges.
 TEST(LinuxArguments, GeometryPlacesTheNewWindow) {
   struct Case {
     std::vector<const char*> arguments;
     XScreensaverTarget target;
     std::uint32_t width, height;
-    std::optional<std::int32_t> x, y;
-    bool fromRight, fromBottom;
+    std::optional<std::pair<std::int32_t, std::int32_t>> corner;  // none: the window manager's choice
   };
   const auto none = std::nullopt;
   const Case cases[] = {
-      {{"--window"}, XScreensaverTarget::NewWindow, 800, 600, none, none, false, false},
-      {{"-geometry", "640x480"}, XScreensaverTarget::NewWindow, 640, 480, none, none, false, false},
-      {{"-geometry", "640x480+10+20"}, XScreensaverTarget::NewWindow, 640, 480, 10, 20, false, false},
-      {{"--geometry", "=320x200-0-5", "--window"}, XScreensaverTarget::NewWindow, 320, 200, 0, 5, true, true},
-      {{"-geometry", "+7-9"}, XScreensaverTarget::NewWindow, 800, 600, 7, 9, false, true},
-      {{"-geometry", "200x100", "-root"}, XScreensaverTarget::Root, 200, 100, none, none, false, false},
+      {{"--window"}, XScreensaverTarget::NewWindow, 800, 600, none},
+      {{"-geometry", "640x480"}, XScreensaverTarget::NewWindow, 640, 480, none},
+      {{"-geometry", "640x480+10+20"}, XScreensaverTarget::NewWindow, 640, 480, std::pair{10, 20}},
+      {{"--geometry", "=320x200-0-5", "--window"}, XScreensaverTarget::NewWindow, 320, 200, std::pair{704, 563}},
+      {{"-geometry", "+7-9"}, XScreensaverTarget::NewWindow, 800, 600, std::pair{7, 159}},
+      {{"-geometry", "100x50-10+0"}, XScreensaverTarget::NewWindow, 100, 50, std::pair{914, 0}},
+      {{"-geometry", "100x50+-10+-20"}, XScreensaverTarget::NewWindow, 100, 50, std::pair{-10, -20}},
+      {{"-geometry", "200x100", "-root"}, XScreensaverTarget::Root, 200, 100, none},
   };
   for (const auto& c : cases) {
     const auto result = Parse(c.arguments);
     const LinuxArguments& parsed = Parsed(result);
-    const std::string label = c.arguments.back();
+    const std::string label = c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0];
     ASSERT_TRUE(parsed.xscreensaver) << label;
     const XScreensaverRun& run = *parsed.xscreensaver;
     EXPECT_EQ(run.target, c.target) << label;
     EXPECT_EQ(run.newWindow.width, c.width) << label;
     EXPECT_EQ(run.newWindow.height, c.height) << label;
-    EXPECT_EQ(run.newWindow.x, c.x) << label;
-    EXPECT_EQ(run.newWindow.y, c.y) << label;
-    EXPECT_EQ(run.newWindow.fromRight, c.fromRight) << label;
-    EXPECT_EQ(run.newWindow.fromBottom, c.fromBottom) << label;
+    const auto corner = NewWindowCorner(run.newWindow, 1024, 768);
+    ASSERT_EQ(corner.has_value(), c.corner.has_value()) << label;
+    if (corner) {
+      EXPECT_EQ(corner->x, c.corner->first) << label;
+      EXPECT_EQ(corner->y, c.corner->second) << label;
+    }
   }
 }
 
