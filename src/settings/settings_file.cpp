@@ -22,6 +22,7 @@ class PieceReader {
 
   // The next piece; empty at the end of the file.
   std::string_view Next() {
+    if (!started_) SkipByteOrderMark();
     std::size_t length = 0;
     while (length < kPieceLength) {
       const int c = NextByte();
@@ -33,8 +34,25 @@ class PieceReader {
   }
 
  private:
+  // A UTF-8 byte order mark, as several editors put at the start of a file,
+  // is no part of the first line. Bytes that only begin like one are given
+  // out again as the file's own.
+  void SkipByteOrderMark() {
+    started_ = true;
+    static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+    for (const unsigned char expected : kMark) {
+      const int c = FileByte();
+      if (c < 0) return;
+      held_[heldEnd_++] = static_cast<char>(c);
+      if (c != expected) return;
+    }
+    heldEnd_ = 0;
+  }
+
   // The next byte; -1 at the end.
-  int NextByte() { return Fill() ? static_cast<unsigned char>(buffer_[at_++]) : -1; }
+  int NextByte() { return heldAt_ < heldEnd_ ? static_cast<unsigned char>(held_[heldAt_++]) : FileByte(); }
+
+  int FileByte() { return Fill() ? static_cast<unsigned char>(buffer_[at_++]) : -1; }
 
   // Whether a byte is waiting; reading stops for good at the first read that
   // yields nothing, or at the read limit.
@@ -55,6 +73,10 @@ class PieceReader {
   std::size_t end_ = 0;
   std::size_t total_ = 0;
   bool ended_ = false;
+  bool started_ = false;
+  std::array<char, 3> held_{};
+  std::size_t heldAt_ = 0;
+  std::size_t heldEnd_ = 0;
   std::array<char, kPieceLength> piece_{};
 };
 

@@ -75,6 +75,13 @@ const ReadCase kReadCases[] = {
     {"a line end restarts the count", Pad(200) + "\n" + Pad(127) + "StartTime=9\n", {0, 9, 0}},
     {"CR LF across the end of a piece", Pad(126) + "\r\nDrawMode=1\n", {1, 30, 0}},
     {"a lone CR is a character", "StartTime=8\rFrameRate=2\n", {0, 8, 0}},
+    {"a byte order mark at the start", "\xEF\xBB\xBF" "DrawMode=1\r\nStartTime=40\r\n", {1, 40, 0}},
+    {"pieces counted after the mark", "\xEF\xBB\xBF" + Pad(127) + "DrawMode=1\n", {1, 30, 0}},
+    {"only a mark", "\xEF\xBB\xBF", {0, 30, 0}},
+    {"a mark later on is part of its line", "StartTime=4\n\xEF\xBB\xBF" "DrawMode=1\n", {0, 4, 0}},
+    {"a second mark is part of the first line", "\xEF\xBB\xBF\xEF\xBB\xBF" "DrawMode=1\n", {0, 30, 0}},
+    {"the start of a mark is part of the line", "\xEF\xBB" "DrawMode=1\nStartTime=6", {0, 6, 0}},
+    {"a cut mark's bytes count in the piece", "\xEF\xBB" + Pad(125) + "DrawMode=1\n", {1, 30, 0}},
     {"NUL bytes are characters", std::string("\0DrawMode=1\nStartTime=6\0\n", 25), {0, 6, 0}},
     // Empty lines up to the read limit, then a setting.
     {"a line that ends at the read limit", std::string(kSettingsReadLimit - 13, '\n') + "StartTime=12\n", {0, 12, 0}},
