@@ -49,8 +49,8 @@ int RunUnderXScreensaver(const XScreensaverRun& run, const LinuxArguments& argum
       windows.ShowFrameRate(frameRate.get());
     }
   }
-  const std::int32_t result =
-      saver->host.RunHostCommand(HostCommand{HostCommandKind::RunInWindow, static_cast<std::uint32_t>(target)});
+  const std::int32_t result = saver->Reported(
+      saver->host.RunHostCommand(HostCommand{HostCommandKind::RunInWindow, static_cast<std::uint32_t>(target)}));
   windows.ShowFrameRate(nullptr);
   return result;
 }
@@ -95,5 +95,5 @@ int main(int argc, char** argv) {
   auto saver = std::make_unique<LinuxSaver>(*windows, *windows, clock, file,
                                             SoftDeviceOptions{.threads = arguments.threads},
                                             withGl ? windows.get() : nullptr);
-  return saver->host.HostMain(windows->CommandLine());
+  return saver->Reported(saver->host.HostMain(windows->CommandLine()));
 }

@@ -1,5 +1,7 @@
 #include "app/linux_saver.h"
 
+#include <cstdio>
+
 #include "platform/soft/canvas/text.h"
 
 LinuxSaver::LinuxSaver(WindowSystem& windows, WindowSurfaces& surfaces, Clock& clock,
@@ -13,3 +15,10 @@ LinuxSaver::LinuxSaver(WindowSystem& windows, WindowSurfaces& surfaces, Clock& c
       renderer({gl ? static_cast<GraphicsDevice&>(*gl) : *soft, windows, canvas}, clock, *scene, settings),
       panel(settings, settingsStorage, windows, canvas),
       host({windows, services, clock, panel, renderer, *scene, settings, settingsStorage}) {}
+
+std::int32_t LinuxSaver::Reported(std::int32_t result) const {
+  if (gl && !gl->StartFailure().empty()) {
+    std::fprintf(stderr, "glimmerdash: OpenGL did not start: %s\n", gl->StartFailure().c_str());
+  }
+  return result;
+}

@@ -32,4 +32,8 @@ struct LinuxSaver {
   GraphicsSceneRenderer renderer;
   SettingsPanel panel;
   Host host;
+
+  // The host's result, after a line on stderr saying why OpenGL did not start
+  // when that ended the run.
+  std::int32_t Reported(std::int32_t result) const;
 };

@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "gl_test_environment.h"
 #include "picture_difference.h"
 #include "platform/gl/egl_pbuffer_target.h"
 #include "platform/gl/gl_graphics_device.h"
+#include "platform/gl/gl_program.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/soft/headless/headless_window_system.h"
 #include "platform/soft/canvas/soft_canvas.h"
@@ -103,6 +105,19 @@ TEST(GlRenderer, MesasSoftwareRasterisersAreNoReasonForGl) {
                         Case{"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false}, Case{"", false}}) {
     EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.software) << c.renderer;
   }
+}
+
+// A shader that does not compile is reported with the compiler's own log,
+// on one line, for the device start's failure.
+TEST(GlDevice, AShaderThatDoesNotCompileIsReportedWithItsLog) {
+  BothDevices both(4, 4);  // its context is current
+  std::string failure;
+  EXPECT_EQ(CompileShader(GL_FRAGMENT_SHADER, "#version 330 core\n", "void main() {\n  undeclared = 1.0;\n}\n", failure),
+            0u);
+  EXPECT_EQ(failure.rfind("the fragment shader does not compile: ", 0), 0u) << failure;
+  EXPECT_NE(failure.find("undeclared"), std::string::npos) << failure;
+  EXPECT_EQ(failure.find('\n'), std::string::npos) << failure;
+  EXPECT_TRUE(both.gl.StartFailure().empty()) << both.gl.StartFailure();
 }
 
 // The tests run twice, with GL's clip control and without it.

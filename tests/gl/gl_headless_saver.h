@@ -18,7 +18,8 @@ class GlHeadlessSaver {
         saver_({device_, windows_, canvas_}, HeadlessWindowSystem::kWindow, clock, width, height, settings) {}
 
   bool Started() const { return saver_.Started(); }
-  const std::string& Failure() const { return target_.Failure(); }
+  // Why the device did not start: the target's reason, else the device's.
+  const std::string& Failure() const { return target_.Failure().empty() ? device_.StartFailure() : target_.Failure(); }
   GlGraphicsDevice& Device() { return device_; }
   void TakeScene(const Scene& scene) { saver_.TakeScene(scene); }
   void RunOneFrame(std::uint32_t tookMs) { saver_.RunOneFrame(tookMs); }

@@ -114,12 +114,16 @@ DeviceResult GlGraphicsDevice::CreateTexture(DeviceSurface texture, SurfaceSize 
 
 DeviceResult GlGraphicsDevice::CreateDevice() {
   if (!direct3D_ || !backBuffer_ || device_) return kDeviceFailed;
-  if (!target_.CreateContext(window_, *backBuffer_)) return kDeviceFailed;
+  startFailure_.clear();
+  if (!target_.CreateContext(window_, *backBuffer_)) {
+    startFailure_ = "no OpenGL 3.3 context on the target";
+    return kDeviceFailed;
+  }
   auto gl = std::make_unique<GlObjects>();
   for (const GlSampling sampling : {GlSampling::None, GlSampling::Point, GlSampling::Filtered}) {
-    gl->Program(sampling) = BuildProgram(sampling);
+    if (startFailure_.empty()) gl->Program(sampling) = BuildProgram(sampling, startFailure_);
   }
-  if (gl->programs[0].program == 0 || gl->programs[1].program == 0 || gl->programs[2].program == 0) {
+  if (!startFailure_.empty()) {
     for (const GlProgram& program : gl->programs) glDeleteProgram(program.program);
     target_.DestroyContext();
     return kDeviceFailed;

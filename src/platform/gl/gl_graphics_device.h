@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/stateful_graphics_device.h"
@@ -63,6 +64,9 @@ class GlGraphicsDevice final : public StatefulGraphicsDevice {
   void Flush();
   // Waits until GL has drawn everything sent.
   void Finish();
+  // Why the last CreateDevice failed (no context, or a shader's or program's
+  // log), on one line; empty once it succeeds.
+  const std::string& StartFailure() const { return startFailure_; }
   // Whether the fill rule comes from glClipControl (else from a sub-pixel offset).
   bool UsesClipControl() const;
 
@@ -106,6 +110,7 @@ class GlGraphicsDevice final : public StatefulGraphicsDevice {
   std::vector<ScreenVertex> pendingVertices_;
   std::vector<std::uint32_t> pendingIndices_;
 
+  std::string startFailure_;
   std::function<void(PixelSurface&)> overlayPainter_;
   PixelSurface overlay_;
 };

@@ -1,5 +1,8 @@
 #include "platform/gl/gl_program.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 // Texture coordinates go through GL's perspective-correct interpolation; the
@@ -59,7 +62,34 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* preamble, const char* source) {
+// A shader's or a program's log, on one line.
+template <typename Get, typename GetLog>
+std::string LogOf(GLuint object, Get get, GetLog getLog) {
+  GLint length = 0;
+  get(object, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+  GLsizei written = 0;
+  getLog(object, static_cast<GLsizei>(log.size()), &written, log.data());
+  log.resize(static_cast<std::size_t>(std::clamp<GLsizei>(written, 0, static_cast<GLsizei>(log.size()))));
+  while (!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
+  for (char& c : log) {
+    if (c == '\n') c = ' ';
+  }
+  return log.empty() ? "no log" : log;
+}
+
+const char* SamplingName(GlSampling sampling) {
+  switch (sampling) {
+    case GlSampling::None: return "untextured";
+    case GlSampling::Point: return "point-sampled";
+    case GlSampling::Filtered: return "filtered";
+  }
+  return "";
+}
+
+}  // namespace
+
+GLuint CompileShader(GLenum kind, const char* preamble, const char* source, std::string& failure) {
   const GLuint shader = glCreateShader(kind);
   const char* parts[2] = {preamble, source};
   glShaderSource(shader, 2, parts, nullptr);
@@ -67,21 +97,21 @@ GLuint Compile(GLenum kind, const char* preamble, const char* source) {
   GLint compiled = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
   if (compiled != GL_TRUE) {
+    failure = std::string(kind == GL_VERTEX_SHADER ? "the vertex" : "the fragment") +
+              " shader does not compile: " + LogOf(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
   }
   return shader;
 }
 
-}  // namespace
-
-GlProgram BuildProgram(GlSampling sampling) {
+GlProgram BuildProgram(GlSampling sampling, std::string& failure) {
   GlProgram result;
   const char* preamble = sampling == GlSampling::None    ? "#version 330 core\n#define NO_TEXTURE\n"
                          : sampling == GlSampling::Point ? "#version 330 core\n#define POINT_SAMPLED\n"
                                                          : "#version 330 core\n";
-  const GLuint vertex = Compile(GL_VERTEX_SHADER, "", kVertexShader);
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, preamble, kFragmentShader);
+  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, "", kVertexShader, failure);
+  const GLuint fragment = vertex == 0 ? 0 : CompileShader(GL_FRAGMENT_SHADER, preamble, kFragmentShader, failure);
   if (vertex == 0 || fragment == 0) {
     if (vertex != 0) glDeleteShader(vertex);
     if (fragment != 0) glDeleteShader(fragment);
@@ -96,6 +126,8 @@ GlProgram BuildProgram(GlSampling sampling) {
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) {
+    failure = std::string("the ") + SamplingName(sampling) +
+              " program does not link: " + LogOf(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
     return result;
   }

@@ -1,6 +1,8 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <string>
+
 // How a draw's program reads its texture: none bound (opaque white), the
 // nearest texel (both filters point sampling), or as the filters say.
 enum class GlSampling : unsigned char { None, Point, Filtered };
@@ -19,5 +21,9 @@ inline constexpr GLuint kPositionAttribute = 0;  // x, y, z, rhw
 inline constexpr GLuint kDiffuseAttribute = 1;   // the ARGB word's bytes, B G R A in memory
 inline constexpr GLuint kTexCoordAttribute = 2;
 
-// Compiles and links it in the current context; program 0 when that fails.
-GlProgram BuildProgram(GlSampling sampling);
+// Compiles and links it in the current context; program 0 when that fails,
+// with `failure` saying which step failed and GL's log of it.
+GlProgram BuildProgram(GlSampling sampling, std::string& failure);
+// One shader from the two parts of its source; 0 when it does not compile, with
+// `failure` naming the shader and giving the compiler's log.
+GLuint CompileShader(GLenum kind, const char* preamble, const char* source, std::string& failure);
