@@ -8,8 +8,14 @@
 
 #include "platform/x11/x_error_trap.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -158,6 +164,34 @@ std::string RendererOn(Display* display, Window visualOf, std::string& failure) 
   return renderer;
 }
 
+// How long the question may take: a driver that hangs, or a child stopped
+// on its way, must not keep the saver from starting.
+constexpr int kProbeLimitMs = 3000;
+
+long MillisecondsNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// What the child writes before it ends; false when the time limit passed first.
+bool ReadAnswer(int from, std::string& answer) {
+  const long deadline = MillisecondsNow() + kProbeLimitMs;
+  for (;;) {
+    const long left = deadline - MillisecondsNow();
+    if (left <= 0) return false;
+    pollfd wait{from, POLLIN, 0};
+    const int ready = poll(&wait, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return ready < 0;  // an error is an end without an answer
+    char buffer[256];
+    const ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return true;
+    answer.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace
 
 std::string ProbeGlxRenderer(X11WindowSystem& windows, WindowHandle visualOf, std::string& failure) {
@@ -171,8 +205,12 @@ std::string ProbeGlxRenderer(X11WindowSystem& windows, WindowHandle visualOf, st
     failure = "no pipe to ask through";
     return {};
   }
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child == 0) {
+    // Not left behind, stopped or hung, when the saver is killed while it waits.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
     close(channel[0]);
     std::string childFailure;
     std::string renderer;
@@ -188,12 +226,18 @@ std::string ProbeGlxRenderer(X11WindowSystem& windows, WindowHandle visualOf, st
   }
   close(channel[1]);
   std::string answer;
+  bool answered = true;
   if (child > 0) {
-    char buffer[256];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(got));
-    waitpid(child, nullptr, 0);
+    answered = ReadAnswer(channel[0], answer);
+    if (!answered) kill(child, SIGKILL);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
   }
   close(channel[0]);
+  if (!answered) {
+    failure = "the question took longer than " + std::to_string(kProbeLimitMs / 1000) + " s";
+    return {};
+  }
   if (answer.size() > 1 && answer[0] == 'R') return answer.substr(1);
   failure = answer.size() > 1 ? answer.substr(1) : "the question ended without an answer";
   return {};

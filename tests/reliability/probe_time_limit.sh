@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The OpenGL question of --device auto, asked in a child process, has a time
+# limit: a child that stops (here in XOpenDisplay, through a preloaded library)
+# is killed and reaped after 3 s and the saver draws in software; and a saver
+# killed while it waits takes the child with it.
+# usage: probe_time_limit.sh GLIMMERDASH STOPPING_LIBRARY
+set -u
+saver=$1
+shim=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>display 2>xvfb.log &
+pids+=($!)
+for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
+[ -s display ] || { echo "Xvfb did not start:"; cat xvfb.log; exit 2; }
+export DISPLAY=":$(cat display)"
+
+# Waits up to $2 tenths of a second for the command in $1 to succeed.
+within() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+stopped() { [ -s child ] && [ "$(awk '{print $3}' "/proc/$(cat child)/stat" 2>/dev/null)" = T ]; }
+gone() { [ ! -e "/proc/$(cat child)" ]; }
+
+expected='glimmerdash: no OpenGL (the question took longer than 3 s); drawing in software'
+for mode in "--window" "/s"; do
+  rm -f child err
+  # shellcheck disable=SC2086
+  GLIMMERDASH_STOPPED_CHILD=$PWD/child LD_PRELOAD=$shim "$saver" $mode --device auto 2>err &
+  saver_pid=$!
+  pids+=($saver_pid)
+  within stopped 50 || fail "$mode: the question's child did not stop itself"
+  within '[ -s err ]' 80 || fail "$mode: no line after 8 s"
+  [ "$(cat err)" = "$expected" ] || fail "$mode: said: $(cat err)"
+  within gone 10 || fail "$mode: the stopped child was not reaped"
+  within 'xwininfo -root -tree | grep -q "(\"glimmerdash\" "' 50 ||
+    fail "$mode: no window after the question"
+  kill -0 $saver_pid 2>/dev/null || fail "$mode: the saver ended"
+  kill $saver_pid 2>/dev/null
+  wait $saver_pid 2>/dev/null
+done
+
+# The saver killed while it waits: the stopped child goes too.
+rm -f child err
+GLIMMERDASH_STOPPED_CHILD=$PWD/child LD_PRELOAD=$shim "$saver" --window --device auto 2>err &
+saver_pid=$!
+pids+=($saver_pid)
+within stopped 50 || fail "the question's child did not stop itself"
+kill -9 $saver_pid
+wait $saver_pid 2>/dev/null
+within gone 20 || fail "the stopped child outlived the saver killed while it waited"
+
+[ $failures -eq 0 ] && echo "probe_time_limit: all checks passed"
+exit $((failures > 0))
