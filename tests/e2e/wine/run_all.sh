@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # The Windows screen saver under Wine in a private Xvfb:
 #   tests/e2e/wine/run_all.sh [--wine32 <folder> --reference <x86_64 build tree>] \
-#     <windows build tree> <native build tree>
+#     [--packages <folder>] <windows build tree> <native build tree>
 # With --wine32 the tree's i686 programs run on the 32-bit Wine unpacked in
 # <folder> (scripts/unpack-wine32.sh), and their Direct3D pictures are also
-# compared with the x86_64 tree's, which must have run first.
+# compared with the x86_64 tree's, which must have run first. With --packages
+# the installers and the zip in <folder> (scripts/package-windows.sh) are tried too.
 # Skips (exit 0) only when Wine cannot run a Windows program here at all.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-for part in resources fullscreen preview switches panel settings_location device_failure platform trace parity; do
+for part in resources installer fullscreen preview switches panel settings_location device_failure platform trace parity; do
   . "$here/$part.sh"
 done
 
-wine32_root="" reference_tree=""
+wine32_root="" reference_tree="" packages=""
 while [ $# -gt 2 ]; do
   case $1 in
     --wine32) wine32_root=$2 ;;
     --reference) reference_tree=$(cd "$2" && pwd) ;;
+    --packages) packages=$(cd "$2" && pwd) ;;
     *) echo "run_all.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift 2
@@ -30,7 +32,7 @@ if ! wine_can_run; then
   say "SKIP: Wine cannot run Windows programs on this machine"
   exit 0
 fi
-only=${GLIMMERDASH_WINE_TESTS:-resources fullscreen preview switches panel settings_location settings_unwritable settings_hostile device_failure fault_guard password_libraries trace parity}
+only=${GLIMMERDASH_WINE_TESTS:-resources fullscreen preview switches panel settings_location settings_unwritable settings_hostile device_failure fault_guard password_libraries ${packages:+installer} trace parity}
 for name in $only; do
   "test_$name"
 done

@@ -1,0 +1,73 @@
+# What a Windows user downloads (scripts/package-windows.sh): the zip's copy of
+# the saver, and the installer that puts it into the system folder and takes it
+# out again, leaving the user's chosen saver alone. Sourced by run_all.sh, which
+# sets $packages.
+
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+chosen_saver_key='HKCU\Control Panel\Desktop'
+chosen_saver='C:\windows\system32\chosen-before.scr'
+
+registry() { timeout 60 "$wine_loader" reg "$@" 2>>"$work/wine.log" | tr -d '\r'; }
+chosen_saver_is_kept() { registry query "$chosen_saver_key" /v SCRNSAVE.EXE | grep -qF "$chosen_saver"; }
+# The uninstall entries under <key> that are the saver's, as "name|version".
+uninstall_entries() {  # <key>
+  registry query "$1" /s | awk '
+    /^HKEY/ { if (name != "") print name "|" version; name = ""; version = "" }
+    $1 == "DisplayName" && $0 ~ /GlimmerDash/ { sub(/.*REG_SZ +/, ""); name = $0 }
+    $1 == "DisplayVersion" { sub(/.*REG_SZ +/, ""); version = $0 }
+    END { if (name != "") print name "|" version }'
+}
+
+# Installs <msi> quietly, expects exactly <saver> in the prefix's <folder> (and
+# none in <other folder>) and one uninstall entry under <key>, then removes it.
+install_and_remove() {  # <msi> <folder under drive_c> <saver to match> <uninstall key> <bits> [<other folder>]
+  local msi=$1 folder=$WINEPREFIX/drive_c/$2 saver=$3 key=$4 bits=$5 other=${6:-} status entries
+  local placed=$folder/GlimmerDash.scr
+  local windows_msi
+  windows_msi=$(wine_run 30 winepath -w "$msi")
+  timeout 120 "$wine_loader" msiexec /i "$windows_msi" /qn >>"$work/wine.log" 2>&1
+  status=$?
+  check "$bits: msiexec /i $(basename "$msi") /qn succeeds (got $status)" [ $status -eq 0 ]
+  check "$bits: the installed $2/GlimmerDash.scr is the built one, byte for byte" cmp -s "$placed" "$saver"
+  if [ -n "$other" ]; then
+    check "$bits: and $other holds none" [ ! -e "$WINEPREFIX/drive_c/$other/GlimmerDash.scr" ]
+  fi
+  entries=$(uninstall_entries "$key")
+  check "$bits: one uninstall entry with the project's version (got '$entries')" \
+    [ "$entries" = "GlimmerDash screen saver ($bits)|$version" ]
+  check "$bits: the chosen saver is left as it was after the install" chosen_saver_is_kept
+  timeout 120 "$wine_loader" msiexec /x "$windows_msi" /qn >>"$work/wine.log" 2>&1
+  status=$?
+  check "$bits: msiexec /x /qn succeeds (got $status)" [ $status -eq 0 ]
+  check "$bits: the saver is gone from $2" [ ! -e "$placed" ]
+  entries=$(uninstall_entries "$key")
+  check "$bits: its uninstall entry is gone (got '$entries')" [ -z "$entries" ]
+  check "$bits: the chosen saver is left as it was after the removal" chosen_saver_is_kept
+}
+
+test_installer() {
+  say "== the Windows downloads: the zip, the installer and its removal"
+  local version arch=x64 bits=64-bit
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_tree/CMakeCache.txt")
+  [ "${WINEARCH:-}" = win32 ] && arch=x86 bits=32-bit
+  local zip=$packages/GlimmerDash-$version-windows.zip unpacked=$work/zip
+  rm -rf "$unpacked"
+  /usr/bin/python3 -m zipfile -e "$zip" "$unpacked"
+  check "the zip's $bits/GlimmerDash.scr is the built one, byte for byte" cmp -s "$unpacked/$bits/GlimmerDash.scr" "$scr"
+  local line
+  for line in '64-bit\\GlimmerDash.scr .*for 64-bit Windows' '32-bit\\GlimmerDash.scr .*for 32-bit Windows'; do
+    check "the zip's README.txt has '$line'" grep -q "$line" "$unpacked/README.txt"
+  done
+
+  registry add "$chosen_saver_key" /v SCRNSAVE.EXE /t REG_SZ /d "$chosen_saver" /f >/dev/null
+  if [ $arch = x64 ]; then
+    install_and_remove "$packages/GlimmerDash-$version-x64.msi" windows/system32 "$scr" "$uninstall_key" 64-bit \
+      windows/syswow64
+    # 64-bit Windows puts the 32-bit saver into SysWOW64, its entry into the 32-bit view.
+    install_and_remove "$packages/GlimmerDash-$version-x86.msi" windows/syswow64 "$unpacked/32-bit/GlimmerDash.scr" \
+      'HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall' 32-bit windows/system32
+  else
+    # A 32-bit Windows's system folder is the 32-bit one.
+    install_and_remove "$packages/GlimmerDash-$version-x86.msi" windows/system32 "$scr" "$uninstall_key" 32-bit
+  fi
+}
