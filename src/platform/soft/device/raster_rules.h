@@ -80,6 +80,10 @@ inline std::int64_t RoundToInteger(double value) {
 // A vertex coordinate in 1/256 pixel.
 inline std::int64_t Snap(double coordinate) { return RoundToInteger(coordinate * kSubpixel); }
 
+// The first pixel whose centre lies at or after a snapped coordinate, and the last at or before it.
+inline std::int64_t FirstPixelFrom(std::int64_t fixed) { return (fixed + (1 << kSubpixelBits) - 1) >> kSubpixelBits; }
+inline std::int64_t LastPixelTo(std::int64_t fixed) { return fixed >> kSubpixelBits; }
+
 inline std::int64_t EdgeAt(const EdgeFunction& e, std::int64_t px, std::int64_t py) {
   return e.dx * (py - e.y0) - e.dy * (px - e.x0);
 }

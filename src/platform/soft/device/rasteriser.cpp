@@ -92,6 +92,17 @@ ClipVertex ToClip(const ScreenVertex& v) {
   return {v.x * w, v.y * w, w, Unpack(v.diffuse), v.u, v.v};
 }
 
+FixedPlane ToFixed(const Plane& p) {
+  // Slivers can have slopes beyond any level; such a slope only has to stay finite.
+  auto fixed = [](double value) {
+    const double limited = std::clamp(value * 65536.0, -0x1p62, 0x1p62);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(RoundToInteger(limited)));
+  };
+  return {fixed(p.atOrigin), fixed(p.perX), fixed(p.perY)};
+}
+
+}  // namespace
+
 double SignedArea(const RasterVertex* v, int count) {
   double twice = 0.0;
   for (int i = 0; i < count; ++i) {
@@ -102,15 +113,6 @@ double SignedArea(const RasterVertex* v, int count) {
   return twice;
 }
 
-// A value given at the three snapped vertices, as a plane over the pixels
-// relative to (minX, minY), in doubles.
-struct Plane {
-  double atOrigin, perX, perY;
-};
-
-// `scale` is 256 over twice the area. The value at the origin is taken from
-// vertex `start`, the rightmost (the upper of two): triangles that share it
-// and their slopes, as a screen-aligned quad's halves do, get the same plane.
 Plane PlaneThrough(const double (&q)[3], const std::int64_t (&fx)[3], const std::int64_t (&fy)[3], double scale,
                    int start, std::int32_t minX, std::int32_t minY) {
   const double x1 = static_cast<double>(fx[1] - fx[0]), y1 = static_cast<double>(fy[1] - fy[0]);
@@ -126,16 +128,13 @@ FloatPlane ToFloat(const Plane& p) {
   return {static_cast<float>(p.atOrigin), static_cast<float>(p.perX), static_cast<float>(p.perY)};
 }
 
-FixedPlane ToFixed(const Plane& p) {
-  // Slivers can have slopes beyond any level; such a slope only has to stay finite.
-  auto fixed = [](double value) {
-    const double limited = std::clamp(value * 65536.0, -0x1p62, 0x1p62);
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(RoundToInteger(limited)));
-  };
-  return {fixed(p.atOrigin), fixed(p.perX), fixed(p.perY)};
+int PlaneStart(const std::int64_t (&fx)[3], const std::int64_t (&fy)[3]) {
+  int start = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (fx[i] > fx[start] || (fx[i] == fx[start] && fy[i] < fy[start])) start = i;
+  }
+  return start;
 }
-
-}  // namespace
 
 RasterVertex FromScreen(const ScreenVertex& v) {
   const Colour c = Unpack(v.diffuse);
@@ -156,15 +155,10 @@ bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::in
   const std::int64_t area = EdgeAt(t.edges[2], fx[2], fy[2]);
   if (area <= 0) return false;
 
-  const auto toPixel = [](std::int64_t fixed, bool up) {
-    const std::int64_t whole = fixed >> kSubpixelBits;  // floor
-    return up && (fixed & ((1 << kSubpixelBits) - 1)) != 0 ? whole + 1 : whole;
-  };
-  t.minX = static_cast<std::int32_t>(std::max<std::int64_t>(0, toPixel(std::min({fx[0], fx[1], fx[2]}), true)));
-  t.maxX = static_cast<std::int32_t>(std::min<std::int64_t>(width - 1, toPixel(std::max({fx[0], fx[1], fx[2]}), false)));
-  t.minY = static_cast<std::int32_t>(std::max<std::int64_t>(0, toPixel(std::min({fy[0], fy[1], fy[2]}), true)));
-  t.maxY =
-      static_cast<std::int32_t>(std::min<std::int64_t>(height - 1, toPixel(std::max({fy[0], fy[1], fy[2]}), false)));
+  t.minX = static_cast<std::int32_t>(std::max<std::int64_t>(0, FirstPixelFrom(std::min({fx[0], fx[1], fx[2]}))));
+  t.maxX = static_cast<std::int32_t>(std::min<std::int64_t>(width - 1, LastPixelTo(std::max({fx[0], fx[1], fx[2]}))));
+  t.minY = static_cast<std::int32_t>(std::max<std::int64_t>(0, FirstPixelFrom(std::min({fy[0], fy[1], fy[2]}))));
+  t.maxY = static_cast<std::int32_t>(std::min<std::int64_t>(height - 1, LastPixelTo(std::max({fy[0], fy[1], fy[2]}))));
   if (t.minX > t.maxX || t.minY > t.maxY) return false;
 
   t.state = state;
@@ -176,16 +170,12 @@ bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::in
     const double texels = std::abs((v[1].u - v[0].u) * (v[2].v - v[0].v) - (v[2].u - v[0].u) * (v[1].v - v[0].v)) *
                           texture->width * texture->height;
     const double pixels = static_cast<double>(area) / (kSubpixel * kSubpixel);
-    const std::uint32_t filter = texels <= pixels ? state.magFilter : state.minFilter;
-    t.bilinear = filter == d3d::kMagLinear;  // the same number for D3DTFN_LINEAR
+    t.bilinear = Bilinear(state, texels, pixels);
     sScale = texture->width * kSubpixel;
     tScale = texture->height * kSubpixel;
   }
   const double scale = kSubpixel / static_cast<double>(area);
-  int start = 0;
-  for (int i = 1; i < 3; ++i) {
-    if (fx[i] > fx[start] || (fx[i] == fx[start] && fy[i] < fy[start])) start = i;
-  }
+  const int start = PlaneStart(fx, fy);
   auto plane = [&](auto value) {
     const double q[3] = {value(v[0]), value(v[1]), value(v[2])};
     return PlaneThrough(q, fx, fy, scale, start, t.minX, t.minY);
@@ -200,7 +190,6 @@ bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::in
   return true;
 }
 
-static_assert(d3d::kMagLinear == d3d::kMinLinear);
 
 bool Unclipped(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
                const ScreenVertex& c) {

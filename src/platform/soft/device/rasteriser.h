@@ -47,6 +47,30 @@ RasterVertex FromScreen(const ScreenVertex& v);
 bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::int32_t width, std::int32_t height,
                    TriangleSetup& triangle);
 
+// The set-up's own rules, for the sprite path to follow step for step.
+// Twice the signed area of a polygon: positive when it runs clockwise (y down).
+double SignedArea(const RasterVertex* v, int count);
+// A value given at three vertices snapped to (fx, fy), as a plane over the
+// pixels relative to (minX, minY), in doubles; `scale` is 256 over twice the
+// area. The value at the origin is taken from vertex `start` (PlaneStart):
+// triangles that share it and their slopes, as a screen-aligned quad's halves
+// do, get the same plane.
+struct Plane {
+  double atOrigin, perX, perY;
+};
+Plane PlaneThrough(const double (&q)[3], const std::int64_t (&fx)[3], const std::int64_t (&fy)[3], double scale,
+                   int start, std::int32_t minX, std::int32_t minY);
+FloatPlane ToFloat(const Plane& p);
+// The rightmost vertex, the upper of two.
+int PlaneStart(const std::int64_t (&fx)[3], const std::int64_t (&fy)[3]);
+// Whether a triangle showing `texels` texels over `pixels` pixels is filtered
+// bilinearly: by the magnification filter where it shows no more texels than
+// it covers pixels, else by the minification one.
+inline bool Bilinear(const RasterState& state, double texels, double pixels) {
+  static_assert(d3d::kMagLinear == d3d::kMinLinear);
+  return (texels <= pixels ? state.magFilter : state.minFilter) == d3d::kMagLinear;
+}
+
 // One set-up triangle filled pixel by pixel, rows `top` to `bottom` only:
 // the reference the span fillers are held to.
 void FillReference(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/soft/device/rasteriser.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,13 +19,6 @@
 // centres between them without gap or overlap.
 
 namespace {
-
-// The rasteriser draws a triangle unclipped exactly when each vertex passes this.
-bool DrawnUnclipped(const ScreenVertex& v, std::int32_t width, std::int32_t height) {
-  const bool finite = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.rhw) && v.rhw != 0.0f;
-  return finite && v.rhw > 0.0f && v.x >= -kGuardBand && v.y >= -kGuardBand &&
-         v.x <= width + kGuardBand && v.y <= height + kGuardBand;
-}
 
 // In front of the eye and wholly beyond one side of the target (by a pixel's
 // margin for rounding): however the rasteriser clips, it covers no pixel centre.
@@ -40,9 +35,6 @@ bool WhollyOffTarget(const ScreenVertex* corners, std::int32_t width, std::int32
   return left || right || above || below;
 }
 
-// The first pixel whose centre lies at or right of (below) a snapped coordinate.
-std::int64_t FirstPixelFrom(std::int64_t fixed) { return (fixed + (1 << kSubpixelBits) - 1) >> kSubpixelBits; }
-
 // CoveredPixels of the corners snapped.
 PixelRect CoveredBySnapped(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
                            std::int32_t width, std::int32_t height) {
@@ -52,15 +44,10 @@ PixelRect CoveredBySnapped(std::int64_t left, std::int64_t top, std::int64_t rig
   return {first(left, width), first(top, height), first(right, width), first(bottom, height)};
 }
 
-// Twice the signed area of a triangle as the rasteriser's cull test computes it.
-double SignedArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
-  const ScreenVertex* v[3] = {&a, &b, &c};
-  double twice = 0.0;
-  for (int i = 0; i < 3; ++i) {
-    const double px = v[i]->x, py = v[i]->y, qx = v[(i + 1) % 3]->x, qy = v[(i + 1) % 3]->y;
-    twice += px * qy - qx * py;
-  }
-  return twice;
+// Whether the rasteriser's cull test lets the triangle through.
+bool Clockwise(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+  const RasterVertex v[3] = {FromScreen(a), FromScreen(b), FromScreen(c)};
+  return SignedArea(v, 3) > 0.0;
 }
 
 #if !defined(__SSE2__)
@@ -182,8 +169,12 @@ bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* co
   sprite.texture = &texture;
   if (texture.colours == 0 || state.texture == nullptr || width <= 0 || height <= 0) return false;
   if (WhollyOffTarget(corners, width, height)) return true;
-  for (int i = 0; i < 4; ++i) {
-    if (!DrawnUnclipped(corners[i], width, height)) return false;
+  // Both halves drawn without clipping.
+  if (!Unclipped(width, height, topLeft, topRight, bottomLeft) ||
+      !Unclipped(width, height, bottomLeft, topRight, bottomRight)) {
+    return false;
+  }
+  for (int i = 1; i < 4; ++i) {
     if (corners[i].rhw != topLeft.rhw || corners[i].diffuse != topLeft.diffuse) return false;
   }
   if (topLeft.u != 0.0f || topLeft.v != 0.0f || topRight.u != 1.0f || topRight.v != 0.0f || bottomLeft.u != 0.0f ||
@@ -203,35 +194,26 @@ bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* co
 
   // Unclipped, so the rasteriser sets its halves up directly once its cull
   // test, on the unsnapped corners, lets them through.
-  if (SignedArea(topLeft, topRight, bottomLeft) <= 0.0 || SignedArea(bottomLeft, topRight, bottomRight) <= 0.0) {
-    return false;
-  }
-  // What SetUpTriangle makes of the top-left, top-right, bottom-left half, step
-  // for step where a value is not plainly carried through: its corners snap to
-  // (left, top), (right, top), (left, bottom).
-  const auto firstPixel = [](std::int64_t fixed) { return static_cast<std::int32_t>(FirstPixelFrom(fixed)); };
-  const auto lastPixel = [](std::int64_t fixed) { return static_cast<std::int32_t>(fixed >> kSubpixelBits); };
-  sprite.minX = std::max(0, firstPixel(left));
-  sprite.minY = std::max(0, firstPixel(top));
-  if (sprite.minX > std::min(width - 1, lastPixel(right)) || sprite.minY > std::min(height - 1, lastPixel(bottom))) {
+  if (!Clockwise(topLeft, topRight, bottomLeft) || !Clockwise(bottomLeft, topRight, bottomRight)) return false;
+  // What SetUpTriangle makes of the top-left, top-right, bottom-left half, by
+  // its own steps where a value is not plainly carried through: its corners
+  // snap to (left, top), (right, top), (left, bottom).
+  const std::int64_t fx[3] = {left, right, left}, fy[3] = {top, top, bottom};
+  sprite.minX = static_cast<std::int32_t>(std::max<std::int64_t>(0, FirstPixelFrom(left)));
+  sprite.minY = static_cast<std::int32_t>(std::max<std::int64_t>(0, FirstPixelFrom(top)));
+  if (sprite.minX > std::min<std::int64_t>(width - 1, LastPixelTo(right)) ||
+      sprite.minY > std::min<std::int64_t>(height - 1, LastPixelTo(bottom))) {
     return false;
   }
   const std::int64_t area = (right - left) * (bottom - top);
   const PixelSurface& image = *state.texture;
   // The texture coordinates span the texture once; the filter follows from that.
   const double texels = static_cast<double>(image.width) * image.height;
-  const double pixels = static_cast<double>(area) / (kSubpixel * kSubpixel);
-  if ((texels <= pixels ? state.magFilter : state.minFilter) == d3d::kMagLinear) return false;
-  // PlaneThrough from the top-right corner (the rightmost, the upper of two).
+  if (Bilinear(state, texels, static_cast<double>(area) / (kSubpixel * kSubpixel))) return false;
   const double scale = kSubpixel / static_cast<double>(area);
-  const double x1 = static_cast<double>(right - left), y1 = 0.0, x2 = 0.0, y2 = static_cast<double>(bottom - top);
-  const double fromX = sprite.minX - static_cast<double>(right) / kSubpixel;
-  const double fromY = sprite.minY - static_cast<double>(top) / kSubpixel;
+  const int start = PlaneStart(fx, fy);
   auto plane = [&](const double (&q)[3]) {
-    const double perX = ((q[1] - q[0]) * y2 - (q[2] - q[0]) * y1) * scale;
-    const double perY = ((q[2] - q[0]) * x1 - (q[1] - q[0]) * x2) * scale;
-    const double atOrigin = q[1] + perX * fromX + perY * fromY;
-    return FloatPlane{static_cast<float>(atOrigin), static_cast<float>(perX), static_cast<float>(perY)};
+    return ToFloat(PlaneThrough(q, fx, fy, scale, start, sprite.minX, sprite.minY));
   };
   const double rhw = topLeft.rhw;
   const double u[3] = {topLeft.u, topRight.u, bottomLeft.u}, v[3] = {topLeft.v, topRight.v, bottomLeft.v};
