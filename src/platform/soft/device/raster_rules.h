@@ -115,11 +115,18 @@ inline std::uint32_t ColourLevel(std::uint32_t fixed) {
 
 // x / 255, rounded; x / 255 never falls on a half.
 constexpr std::uint32_t Divide255(std::uint32_t x) { return (x + 127) / 255; }
-// The same for x up to 255 · 255 (a product of two levels), by shifts, as vector code does it.
-constexpr std::uint32_t ShiftedDivide255(std::uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+// The same for x up to 255 · 255 (a product of two levels), by shifts, as
+// vector code does it: one form for a word and for vectors of 16-bit lanes,
+// in which none of its sums wraps.
+template <typename T>
+constexpr T ShiftedDivide255(T x) {
+  const T biased = x + 128;
+  return (biased + (biased >> 8)) >> 8;
+}
 constexpr bool ShiftedDivisionIsExact() {
   for (std::uint32_t x = 0; x <= 255 * 255; ++x) {
-    if (ShiftedDivide255(x) != Divide255(x)) return false;
+    const std::uint32_t biased = x + 128;
+    if (biased + (biased >> 8) > 0xFFFF || ShiftedDivide255(x) != Divide255(x)) return false;
   }
   return true;
 }

@@ -243,11 +243,8 @@ void SpriteAdditions(const SpriteSetup& sprite, std::uint32_t* added) {
       static_cast<short>(levels[2]), static_cast<short>(levels[1]), static_cast<short>(levels[0]), 0,
       static_cast<short>(levels[2]), static_cast<short>(levels[1]), static_cast<short>(levels[0]), 0);
   const __m128i alphas = _mm_set1_epi16(static_cast<short>(alpha));
-  const __m128i half = _mm_set1_epi16(128);
-  auto divide255 = [half](__m128i x) {
-    const __m128i rounded = _mm_add_epi16(x, half);
-    return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
-  };
+  using Halves = std::uint16_t __attribute__((vector_size(16)));
+  auto divide255 = [](__m128i x) { return reinterpret_cast<__m128i>(ShiftedDivide255(reinterpret_cast<Halves>(x))); };
   auto modulate = [&](__m128i channels) {
     return divide255(_mm_mullo_epi16(divide255(_mm_mullo_epi16(channels, channelLevels)), alphas));
   };

@@ -11,6 +11,17 @@
 
 namespace {
 
+// x / 255 rounded, for x up to 255 · 255, as ((x + 128) · 257) >> 16: in
+// 16-bit lanes an add and a high multiply, with no sum beyond 16 bits.
+constexpr std::uint32_t MultipliedDivide255(std::uint32_t x) { return ((x + 128) * 257) >> 16; }
+constexpr bool MultipliedDivisionIsExact() {
+  for (std::uint32_t x = 0; x <= 255 * 255; ++x) {
+    if (x + 128 > 0xFFFF || MultipliedDivide255(x) != Divide255(x)) return false;
+  }
+  return true;
+}
+static_assert(MultipliedDivisionIsExact());
+
 // Eight pixels at a time of a triangle with a grey texture's quads, each
 // lane by the reference's arithmetic in another order of operations that
 // gives the same integers: the filter steps as byte products with their
@@ -132,8 +143,10 @@ class GreyLanes {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels));
   }
 
-  // x / 255 rounded, for x up to 255 · 255 in 16-bit lanes.
-  __m256i Divide255(__m256i x) const { return _mm256_mulhi_epu16(_mm256_add_epi16(x, k_.half), k_.times257); }
+  // MultipliedDivide255 in 16-bit lanes.
+  __m256i MultipliedDivide255(__m256i x) const {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, k_.half), k_.times257);
+  }
 
   // The four greys under each lane's texel position, one word each.
   __m256i Quads(__m256i texel) const {
@@ -200,15 +213,16 @@ class GreyLanes {
                                             6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
     __m256i blended[2];
     for (int half = 0; half < 2; ++half) {
-      const __m256i source = Divide255(_mm256_mullo_epi16(greys[half], vertex[half]));
+      const __m256i source = MultipliedDivide255(_mm256_mullo_epi16(greys[half], vertex[half]));
       const __m256i alpha = _mm256_shuffle_epi8(vertex[half], alphas);
       const __m256i covered = _mm256_mullo_epi16(source, alpha);
       if constexpr (kAdditive) {
-        blended[half] = Divide255(covered);
+        blended[half] = MultipliedDivide255(covered);
       } else {
         const __m256i d = half == 0 ? _mm256_unpacklo_epi8(destination, zero) : _mm256_unpackhi_epi8(destination, zero);
         // At most 255 · 255: nothing to limit.
-        blended[half] = Divide255(_mm256_add_epi16(covered, _mm256_mullo_epi16(d, _mm256_xor_si256(alpha, k_.opaque))));
+        const __m256i under = _mm256_mullo_epi16(d, _mm256_xor_si256(alpha, k_.opaque));
+        blended[half] = MultipliedDivide255(_mm256_add_epi16(covered, under));
       }
     }
     const __m256i result = _mm256_packus_epi16(blended[0], blended[1]);
