@@ -29,10 +29,6 @@ Colour Unpack(std::uint32_t argb) {
           static_cast<double>(argb & 0xFF), static_cast<double>(argb >> 24)};
 }
 
-bool Finite(const ScreenVertex& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.rhw) && std::isfinite(v.u) && std::isfinite(v.v);
-}
-
 ClipVertex Lerp(const ClipVertex& p, const ClipVertex& q, double t) {
   auto mix = [t](double a, double b) { return a + (b - a) * t; };
   return {mix(p.x, q.x),
@@ -78,11 +74,6 @@ int ClipToTarget(Polygon& polygon, int count, std::int32_t width, std::int32_t h
   return count;
 }
 
-bool InsideGuardBand(const ScreenVertex& v, std::int32_t width, std::int32_t height) {
-  return v.rhw > 0.0f && v.x >= -kGuardBand && v.y >= -kGuardBand && v.x <= width + kGuardBand &&
-         v.y <= height + kGuardBand;
-}
-
 RasterVertex FromClip(const ClipVertex& v) {
   return {v.x / v.w, v.y / v.w, 1.0 / v.w, v.colour.r, v.colour.g, v.colour.b, v.colour.a, v.u, v.v};
 }
@@ -102,16 +93,6 @@ FixedPlane ToFixed(const Plane& p) {
 }
 
 }  // namespace
-
-double SignedArea(const RasterVertex* v, int count) {
-  double twice = 0.0;
-  for (int i = 0; i < count; ++i) {
-    const RasterVertex& p = v[i];
-    const RasterVertex& q = v[(i + 1) % count];
-    twice += p.x * q.y - q.x * p.y;
-  }
-  return twice;
-}
 
 Plane PlaneThrough(const double (&q)[3], const std::int64_t (&fx)[3], const std::int64_t (&fy)[3], double scale,
                    int start, std::int32_t minX, std::int32_t minY) {
@@ -190,13 +171,6 @@ bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::in
   return true;
 }
 
-
-bool Unclipped(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
-               const ScreenVertex& c) {
-  // InsideGuardBand holds only in front of the eye, so rhw is not 0 either.
-  return Finite(a) && Finite(b) && Finite(c) && width > 0 && height > 0 && InsideGuardBand(a, width, height) &&
-         InsideGuardBand(b, width, height) && InsideGuardBand(c, width, height);
-}
 
 bool SetUpUnclipped(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
                     const ScreenVertex& c, const RasterState& state, TriangleSetup& setup) {

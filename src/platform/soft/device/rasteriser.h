@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/screen_vertex.h"
@@ -30,11 +31,22 @@ using TriangleSetups = std::array<TriangleSetup, 7>;
 int SetUpTriangles(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
                    const ScreenVertex& c, const RasterState& state, TriangleSetups& setups);
 
+inline bool Finite(const ScreenVertex& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.rhw) && std::isfinite(v.u) && std::isfinite(v.v);
+}
+inline bool InsideGuardBand(const ScreenVertex& v, std::int32_t width, std::int32_t height) {
+  return v.rhw > 0.0f && v.x >= -kGuardBand && v.y >= -kGuardBand && v.x <= width + kGuardBand &&
+         v.y <= height + kGuardBand;
+}
 // Whether SetUpTriangles takes the triangle as it is, without clipping: its
 // vertices finite, in front of the eye and inside the guard band of a
 // non-empty target. Such a triangle's one set-up is SetUpUnclipped's.
-bool Unclipped(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
-               const ScreenVertex& c);
+inline bool Unclipped(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
+                      const ScreenVertex& c) {
+  // InsideGuardBand holds only in front of the eye, so rhw is not 0 either.
+  return Finite(a) && Finite(b) && Finite(c) && width > 0 && height > 0 && InsideGuardBand(a, width, height) &&
+         InsideGuardBand(b, width, height) && InsideGuardBand(c, width, height);
+}
 // False when it is culled or covers no pixel.
 bool SetUpUnclipped(std::int32_t width, std::int32_t height, const ScreenVertex& a, const ScreenVertex& b,
                     const ScreenVertex& c, const RasterState& state, TriangleSetup& setup);
@@ -49,7 +61,15 @@ bool SetUpTriangle(const RasterVertex (&v)[3], const RasterState& state, std::in
 
 // The set-up's own rules, for the sprite path to follow step for step.
 // Twice the signed area of a polygon: positive when it runs clockwise (y down).
-double SignedArea(const RasterVertex* v, int count);
+inline double SignedArea(const RasterVertex* v, int count) {
+  double twice = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const RasterVertex& p = v[i];
+    const RasterVertex& q = v[(i + 1) % count];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return twice;
+}
 // A value given at three vertices snapped to (fx, fy), as a plane over the
 // pixels relative to (minX, minY), in doubles; `scale` is 256 over twice the
 // area. The value at the origin is taken from vertex `start` (PlaneStart):

@@ -46,7 +46,13 @@ PixelRect CoveredBySnapped(std::int64_t left, std::int64_t top, std::int64_t rig
 
 // Whether the rasteriser's cull test lets the triangle through.
 bool Clockwise(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
-  const RasterVertex v[3] = {FromScreen(a), FromScreen(b), FromScreen(c)};
+  // The test reads the positions alone.
+  RasterVertex v[3] = {};
+  const ScreenVertex* corners[3] = {&a, &b, &c};
+  for (int i = 0; i < 3; ++i) {
+    v[i].x = corners[i]->x;
+    v[i].y = corners[i]->y;
+  }
   return SignedArea(v, 3) > 0.0;
 }
 
