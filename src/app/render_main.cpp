@@ -110,6 +110,7 @@ int RenderFrames(int argc, char** argv) {
 // Every failure is one line on stderr and exit code 2, and leaves no file
 // behind that the run has not finished.
 int main(int argc, char** argv) {
+  OpenNullOnClosedStandardDescriptors();
   RemoveLeftoversOnTerminationSignals();
   try {
     return WantsPanelPicture(argc, argv) ? RunPanelPicture(argc, argv) : RenderFrames(argc, argv);

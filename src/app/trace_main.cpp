@@ -51,6 +51,7 @@ int ActiveRunners(const RunnerPool& pool) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenNullOnClosedStandardDescriptors();
   const auto arguments = ParseTraceArguments(argc, argv);
   if (!arguments) {
     std::fputs(kUsage, stderr);
