@@ -19,22 +19,32 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: glimmerdash-render --panel FILE.png [--hover N]\n";
+constexpr const char* kUsage = "usage: glimmerdash-render --panel FILE.png [--hover N] [--dpi N]\n";
 
 constexpr std::uint32_t kPanelTemplate = 2003;
+// Windows offers 100 % to 500 %; below 96 the panel would not fit its texts.
+constexpr std::int32_t kLowestDpi = 96;
+constexpr std::int32_t kHighestDpi = 480;
 constexpr WindowHandle kPanelWindow = 1;
 
 struct PanelArguments {
   std::string file;
   std::int32_t hover = 0;
+  std::int32_t dpi = 96;
 };
+
+// A whole decimal number from `lowest` to `highest`.
+bool ParseNumber(std::string_view text, std::int32_t lowest, std::int32_t highest, std::int32_t& number) {
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return failure == std::errc{} && end == text.data() + text.size() && number >= lowest && number <= highest;
+}
 
 std::optional<PanelArguments> ParsePanelArguments(int argc, const char* const* argv, std::string& error) {
   PanelArguments arguments;
   bool haveFile = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
-    if ((flag == "--panel" || flag == "--hover") && i + 1 >= argc) {
+    if ((flag == "--panel" || flag == "--hover" || flag == "--dpi") && i + 1 >= argc) {
       error = std::string(flag) + " needs a value";
       return std::nullopt;
     }
@@ -42,11 +52,14 @@ std::optional<PanelArguments> ParsePanelArguments(int argc, const char* const* a
       arguments.file = argv[++i];
       haveFile = !arguments.file.empty();
     } else if (flag == "--hover") {
-      const std::string_view value = argv[++i];
-      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), arguments.hover);
-      if (failure != std::errc{} || end != value.data() + value.size() || arguments.hover < 0 ||
-          arguments.hover > 8) {
+      if (!ParseNumber(argv[++i], 0, 8, arguments.hover)) {
         error = "--hover takes an entry of the hit table, 0 to 8";
+        return std::nullopt;
+      }
+    } else if (flag == "--dpi") {
+      if (!ParseNumber(argv[++i], kLowestDpi, kHighestDpi, arguments.dpi)) {
+        error = "--dpi takes the display's dots per inch, " + std::to_string(kLowestDpi) + " to " +
+                std::to_string(kHighestDpi);
         return std::nullopt;
       }
     } else {
@@ -105,14 +118,15 @@ int RunPanelPicture(int argc, const char* const* argv) {
   Settings settings;
   LoadSettings(settings, storage);
 
-  // The size the Linux dialog gets: the template's units in its font's base units.
+  // The size the Linux dialog gets: the template's units in its font's base units at that dpi.
   const DialogTemplate panelTemplate = *FindDialogTemplate(kPanelTemplate);
-  const PixelSize size = ClientPixels(panelTemplate, MeasureDialogBaseUnits(FontLibrary::System(), panelTemplate));
+  const PixelSize size =
+      ClientPixels(panelTemplate, MeasureDialogBaseUnits(FontLibrary::System(), panelTemplate, arguments->dpi));
   PanelWindow window(size);
   SoftCanvas canvas(&window);
   PanelState panel;
   panel.HoverItem = arguments->hover;
-  PaintPanel(canvas, kPanelWindow, size.width, size.height, panel, settings);
+  PaintPanel(canvas, kPanelWindow, size.width, size.height, arguments->dpi, panel, settings);
   if (!WritePicture(arguments->file, window.surface, error)) {
     std::fprintf(stderr, "glimmerdash-render: %s\n", error.c_str());
     return 2;

@@ -80,6 +80,14 @@ class Canvas {
   virtual void SetPixel(DcHandle dc, std::int32_t x, std::int32_t y, ColorRef colour) = 0;
   // Text in UTF-8; each platform encodes it as its text functions need.
   virtual void TextOut(DcHandle dc, std::int32_t x, std::int32_t y, std::string_view text) = 0;
+  // The width the text takes in the selected font (GetTextExtentPoint32).
+  virtual std::int32_t TextExtent(DcHandle dc, std::string_view text) = 0;
+
+  // From now on `dc` takes coordinates and font heights at 96 dpi and draws
+  // them at `dpi`: a point lands on ScaleToDpi of its coordinates, a font on
+  // ScaleToDpi of its height, and a one-pixel pen stays one pixel wide. 96
+  // draws everything as given. Transfers from or to `dc` need it at 96.
+  virtual void SetScale(DcHandle dc, std::int32_t dpi) = 0;
 
   // SRCCOPY transfers.
   virtual void BitBlt(DcHandle destination, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,

@@ -31,6 +31,7 @@ inline constexpr std::uint32_t kLButtonDblClk = 0x0203;  // WM_LBUTTONDBLCLK
 inline constexpr std::uint32_t kRButtonDown = 0x0204;    // WM_RBUTTONDOWN
 inline constexpr std::uint32_t kMButtonDown = 0x0207;    // WM_MBUTTONDOWN
 inline constexpr std::uint32_t kPowerBroadcast = 0x0218; // WM_POWERBROADCAST
+inline constexpr std::uint32_t kDpiChanged = 0x02E0;     // WM_DPICHANGED
 inline constexpr std::uint32_t kApp = 0x8000;            // WM_APP
 
 inline constexpr std::uintptr_t kScNextWindow = 0xF040;  // SC_NEXTWINDOW

@@ -77,6 +77,9 @@ class WindowSystem {
   virtual WindowHandle GetParent(WindowHandle window) = 0;
   virtual WindowHandle FindWindow(std::string_view className, std::string_view title) = 0;
   virtual bool GetClientRect(WindowHandle window, WindowRect& rect) = 0;
+  // GetDpiForWindow; where the system has none, the screen's LOGPIXELSY.
+  virtual std::int32_t DpiForWindow(WindowHandle window) = 0;
+  virtual void InvalidateRect(WindowHandle window) = 0;  // the whole client area, background left alone
   virtual WindowRect ScreenRect() = 0;  // GetDC(NULL), GetClipBox, ReleaseDC
   virtual std::uintptr_t LoadIcon(ModuleHandle module, std::uint32_t resource) = 0;
   virtual std::uintptr_t BlackBrush() = 0;  // GetStockObject(BLACK_BRUSH)

@@ -46,6 +46,27 @@ ImageObjects DrawNoiseImage(Canvas& canvas, DcHandle dc, RandomGenerator& random
   return {};
 }
 
+std::int32_t WidestFittingWidth(Canvas& canvas, DcHandle dc, FontRequest request, std::string_view text,
+                                std::int32_t room) {
+  // Bisection between a width that fits (or the narrowest there is) and one
+  // that cannot: no average character as wide as the room leaves room for more.
+  std::int32_t fits = 1;
+  std::int32_t tooWide = room + 1;
+  while (tooWide - fits > 1) {
+    request.width = fits + (tooWide - fits) / 2;
+    const GdiObject font = canvas.CreateFont(request);
+    const GdiObject previous = canvas.SelectObject(dc, font);
+    const bool fitting = canvas.TextExtent(dc, text) <= room;
+    canvas.SelectObject(dc, previous);
+    canvas.DeleteObject(font);
+    (fitting ? fits : tooWide) = request.width;
+  }
+  return fits;
+}
+
+// The face that answers for "Arial Black" differs between systems, and so
+// does its width: a text that would pass the image's right edge is drawn in
+// the same font made narrower, as wide as still fits.
 ImageObjects DrawLogoImage(Canvas& canvas, DcHandle dc) {
   ImageObjects objects;
   objects.brush = canvas.CreateSolidBrush(kLogoGrey);
@@ -55,7 +76,18 @@ ImageObjects DrawLogoImage(Canvas& canvas, DcHandle dc) {
   canvas.SetBkMode(dc, kBackgroundTransparent);
   for (const LogoText& text : kLogoTexts) {
     canvas.SetTextColor(dc, text.colour);
+    const std::int32_t room = kLogoTextureSize - text.left;
+    if (canvas.TextExtent(dc, text.text) <= room) {
+      canvas.TextOut(dc, text.left, text.top, text.text);
+      continue;
+    }
+    FontRequest narrowed = LogoFont();
+    narrowed.width = WidestFittingWidth(canvas, dc, narrowed, text.text, room);
+    const GdiObject font = canvas.CreateFont(narrowed);
+    canvas.SelectObject(dc, font);
     canvas.TextOut(dc, text.left, text.top, text.text);
+    canvas.SelectObject(dc, objects.font);
+    canvas.DeleteObject(font);
   }
   return objects;
 }

@@ -42,3 +42,9 @@ ImageObjects DrawGlowImage(Canvas& canvas, DcHandle dc);
 // Takes the generator's next 4096 draws, row by row.
 ImageObjects DrawNoiseImage(Canvas& canvas, DcHandle dc, RandomGenerator& random);
 ImageObjects DrawLogoImage(Canvas& canvas, DcHandle dc);
+
+// The widest average character width (a font's width field) at which
+// `text` takes at most `room` pixels in `request`'s font, between 1 and
+// `room`; 1 when even that is too wide. Leaves `dc`'s font as it was.
+std::int32_t WidestFittingWidth(Canvas& canvas, DcHandle dc, FontRequest request, std::string_view text,
+                                std::int32_t room);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/dpi_scale.h"
+
 namespace {
 
 constexpr ColorRef kNormalColour = Rgb(224, 224, 255);
@@ -74,8 +76,8 @@ void DrawButton(Canvas& canvas, DcHandle dc, std::int32_t left, std::int32_t top
   canvas.TextOut(dc, left + 4, top + 2, label);
 }
 
-void PaintPanel(Canvas& canvas, WindowHandle window, std::int32_t width, std::int32_t height, PanelState& panel,
-                const Settings& settings) {
+void PaintPanel(Canvas& canvas, WindowHandle window, std::int32_t width, std::int32_t height, std::int32_t dpi,
+                PanelState& panel, const Settings& settings) {
   const DcHandle windowDc = canvas.GetDC(window);
   const DcHandle dc = canvas.CreateCompatibleDC(windowDc);
   const GdiObject bitmap = canvas.CreateCompatibleBitmap(windowDc, width, height);
@@ -90,6 +92,7 @@ void PaintPanel(Canvas& canvas, WindowHandle window, std::int32_t width, std::in
   canvas.SetBkMode(dc, kBackgroundTransparent);
 
   canvas.Rectangle(dc, 0, 0, width, height);
+  canvas.SetScale(dc, dpi);
   const GdiObject font = canvas.CreateFont(PanelFont());
   const GdiObject firstFont = canvas.SelectObject(dc, font);
   canvas.TextOut(dc, 20, 4, "Yuzo_pak's");
@@ -112,6 +115,7 @@ void PaintPanel(Canvas& canvas, WindowHandle window, std::int32_t width, std::in
     StoreHitRect(panel, button.entry, r.left, r.top, r.width, r.height);
   }
 
+  canvas.SetScale(dc, kLayoutDpi);
   canvas.BitBlt(windowDc, 0, 0, width, height, dc, 0, 0);
 
   canvas.SelectObject(dc, firstBitmap);

@@ -6,9 +6,11 @@
 #include "settings/panel_layout.h"
 
 // Redraws the whole panel into `window`'s client area of width x height
-// through one off-screen bitmap, refreshing HitTable entries 3 to 7.
-void PaintPanel(Canvas& canvas, WindowHandle window, std::int32_t width, std::int32_t height, PanelState& panel,
-                const Settings& settings);
+// pixels through one off-screen bitmap, refreshing HitTable entries 3 to 7.
+// The frame spans the client area; the controls and texts keep their
+// places at 96 dpi and are drawn scaled to `dpi`.
+void PaintPanel(Canvas& canvas, WindowHandle window, std::int32_t width, std::int32_t height, std::int32_t dpi,
+                PanelState& panel, const Settings& settings);
 
 // One control, with the pen and brush selected into `dc`.
 void DrawSlider(Canvas& canvas, DcHandle dc, std::int32_t left, std::int32_t top, std::int32_t width,

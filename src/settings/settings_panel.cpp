@@ -1,5 +1,6 @@
 #include "settings/settings_panel.h"
 
+#include "platform/dpi_scale.h"
 #include "platform/messages.h"
 #include "settings/panel_mouse.h"
 #include "settings/panel_painting.h"
@@ -10,10 +11,16 @@ namespace {
 constexpr std::intptr_t kTrue = 1;
 constexpr std::intptr_t kFalse = 0;
 
-// Client coordinates travel as two unsigned 16-bit halves.
-std::int32_t PointerX(std::intptr_t lParam) { return static_cast<std::int32_t>(static_cast<std::uintptr_t>(lParam) & 0xFFFF); }
-std::int32_t PointerY(std::intptr_t lParam) {
-  return static_cast<std::int32_t>(static_cast<std::uintptr_t>(lParam) >> 16 & 0xFFFF);
+// Client coordinates travel as two unsigned 16-bit halves, in pixels; the
+// panel's rules take them at 96 dpi, as the panel is laid out.
+struct Pointer {
+  std::int32_t x;
+  std::int32_t y;
+};
+Pointer PointerAt(std::intptr_t lParam, std::int32_t dpi) {
+  const auto bits = static_cast<std::uintptr_t>(lParam);
+  return {LayoutPixelAt(static_cast<std::int32_t>(bits & 0xFFFF), dpi),
+          LayoutPixelAt(static_cast<std::int32_t>(bits >> 16 & 0xFFFF), dpi)};
 }
 
 }  // namespace
@@ -36,11 +43,14 @@ std::intptr_t SettingsPanel::HandleDialogMessage(WindowHandle dialog, std::uint3
     case msg::kPaint:
       Paint(dialog);
       return kFalse;
-    case msg::kMouseMove:
-      if (MovePointer(panel_, settings_, PointerX(lParam), PointerY(lParam))) Paint(dialog);
+    case msg::kMouseMove: {
+      const Pointer at = PointerAt(lParam, windows_.DpiForWindow(dialog));
+      if (MovePointer(panel_, settings_, at.x, at.y)) Paint(dialog);
       return kFalse;
-    case msg::kLButtonDown:
-      switch (PressButton(panel_, settings_, PointerX(lParam), PointerY(lParam))) {
+    }
+    case msg::kLButtonDown: {
+      const Pointer at = PointerAt(lParam, windows_.DpiForWindow(dialog));
+      switch (PressButton(panel_, settings_, at.x, at.y)) {
         case PressOutcome::Nothing: break;
         case PressOutcome::Repaint: Paint(dialog); break;
         case PressOutcome::Save:
@@ -49,6 +59,12 @@ std::intptr_t SettingsPanel::HandleDialogMessage(WindowHandle dialog, std::uint3
           break;
         case PressOutcome::Cancel: Close(dialog, wParam); break;
       }
+      return kFalse;
+    }
+    case msg::kDpiChanged:
+      // The dialog manager resizes the dialog for the new dpi; the paint
+      // that follows draws it whole at that dpi.
+      windows_.InvalidateRect(dialog);
       return kFalse;
     case msg::kLButtonUp:
       ReleaseButton(panel_);
@@ -61,7 +77,8 @@ std::intptr_t SettingsPanel::HandleDialogMessage(WindowHandle dialog, std::uint3
 void SettingsPanel::Paint(WindowHandle dialog) {
   WindowRect client{0, 0, 0, 0};
   if (!windows_.GetClientRect(dialog, client)) return;
-  PaintPanel(canvas_, dialog, client.right - client.left, client.bottom - client.top, panel_, settings_);
+  PaintPanel(canvas_, dialog, client.right - client.left, client.bottom - client.top, windows_.DpiForWindow(dialog),
+             panel_, settings_);
 }
 
 void SettingsPanel::Close(WindowHandle dialog, std::uintptr_t keyState) {

@@ -157,6 +157,10 @@ std::uint32_t FakeWindowSystem::RegisterWindowMessage(std::string_view name) {
   return entry->second;
 }
 
+void FakeWindowSystem::InvalidateRect(WindowHandle window) {
+  calls.push_back("InvalidateRect " + std::to_string(window));
+}
+
 void FakeWindowSystem::SetCursorNone() {
   calls.push_back("SetCursor none");
   ++cursorHides;

@@ -74,6 +74,7 @@ class FakeWindowSystem : public WindowSystem, public WindowsServices {
   std::deque<PasswordDialog> passwordDialogs;
   std::deque<IdleStep> dialogSteps;  // for DialogBoxParam's modal loop
   WindowRect dialogClientRect{0, 0, 291, 155};
+  std::int32_t dpi = 96;  // every window's
   bool faultFilterRunsHandler = true;
   std::int32_t faultExitCode = -2;
 
@@ -153,6 +154,8 @@ class FakeWindowSystem : public WindowSystem, public WindowsServices {
   WindowHandle GetParent(WindowHandle window) override;
   WindowHandle FindWindow(std::string_view className, std::string_view title) override;
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
+  std::int32_t DpiForWindow(WindowHandle) override { return dpi; }
+  void InvalidateRect(WindowHandle window) override;
   WindowRect ScreenRect() override { return screenRect; }
   std::uintptr_t LoadIcon(ModuleHandle module, std::uint32_t resource) override;
   std::uintptr_t BlackBrush() override { return kBlackBrush; }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,7 +20,9 @@ class RecordingCanvas final : public Canvas {
     std::int32_t y;
     std::string text;
     ColorRef colour;
+    std::optional<FontRequest> font;  // the one selected, its face left out
   };
+  std::function<std::int32_t(const FontRequest&, std::string_view)> extent;
   std::vector<Text> texts;
   std::vector<FontRequest> fonts;
   std::vector<std::string> fontFaces;  // the requests' face names, kept
@@ -39,8 +43,11 @@ class RecordingCanvas final : public Canvas {
   GdiObject CreateSolidBrush(ColorRef colour) override { return NewObject("CreateSolidBrush " + std::to_string(colour), "brush"); }
   GdiObject CreateFont(const FontRequest& request) override {
     fonts.push_back(request);
+    fonts.back().face = {};
     fontFaces.emplace_back(request.face);
-    return NewObject("CreateFont", "font");
+    const GdiObject font = NewObject("CreateFont", "font");
+    fontIndex_[font] = fonts.size() - 1;
+    return font;
   }
   GdiObject SelectObject(DcHandle dc, GdiObject object) override {
     calls.push_back("SelectObject " + Handle(dc) + " " + Handle(object));
@@ -77,9 +84,17 @@ class RecordingCanvas final : public Canvas {
     ++pixelCalls;
     pixels[{x, y}] = colour;
   }
-  void TextOut(DcHandle, std::int32_t x, std::int32_t y, std::string_view text) override {
+  void TextOut(DcHandle dc, std::int32_t x, std::int32_t y, std::string_view text) override {
     calls.push_back("TextOut " + std::string(text));
-    texts.push_back({x, y, std::string(text), textColour_});
+    texts.push_back({x, y, std::string(text), textColour_, SelectedFont(dc)});
+  }
+  // What `extent` says for the font selected into the DC; 0 without it.
+  std::int32_t TextExtent(DcHandle dc, std::string_view text) override {
+    const std::optional<FontRequest> font = SelectedFont(dc);
+    return extent && font ? extent(*font, text) : 0;
+  }
+  void SetScale(DcHandle dc, std::int32_t dpi) override {
+    calls.push_back("SetScale " + Handle(dc) + " " + std::to_string(dpi));
   }
   void BitBlt(DcHandle destination, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
               DcHandle source, std::int32_t sourceX, std::int32_t sourceY) override {
@@ -119,7 +134,16 @@ class RecordingCanvas final : public Canvas {
     return object;
   }
 
+  std::optional<FontRequest> SelectedFont(DcHandle dc) const {
+    const auto selected = selected_.find({dc, "font"});
+    if (selected == selected_.end()) return std::nullopt;
+    const auto index = fontIndex_.find(selected->second);
+    if (index == fontIndex_.end()) return std::nullopt;
+    return fonts[index->second];
+  }
+
   std::uintptr_t next_ = 0x100;
+  std::map<GdiObject, std::size_t> fontIndex_;
   ColorRef textColour_ = 0;
   std::map<GdiObject, std::string> kinds_;
   std::map<std::pair<DcHandle, std::string>, GdiObject> selected_;

@@ -29,6 +29,8 @@ class ObjectCountingCanvas final : public Canvas {
   void LineTo(DcHandle, std::int32_t, std::int32_t) override {}
   void SetPixel(DcHandle, std::int32_t, std::int32_t, ColorRef) override {}
   void TextOut(DcHandle, std::int32_t, std::int32_t, std::string_view) override {}
+  std::int32_t TextExtent(DcHandle, std::string_view) override { return 0; }
+  void SetScale(DcHandle, std::int32_t) override {}
   void BitBlt(DcHandle, std::int32_t, std::int32_t, std::int32_t, std::int32_t, DcHandle, std::int32_t,
               std::int32_t) override {}
   void StretchBlt(DcHandle, std::int32_t, std::int32_t, std::int32_t, std::int32_t, DcHandle, std::int32_t,

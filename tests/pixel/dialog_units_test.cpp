@@ -43,7 +43,7 @@ TEST(DialogUnits, PixelsAreUnitsTimesBaseUnitsRoundedAsTheDialogManagerDoes) {
 // Wine: 385 pixels for the 52 letters, a cell of 14.
 TEST(DialogUnits, TheSettingsPanelHasTheSizeItsFontGivesAndItsValueTextsFit) {
   const DialogTemplate panel = *FindDialogTemplate(2003);
-  const DialogBaseUnits units = MeasureDialogBaseUnits(FontLibrary::System(), panel);
+  const DialogBaseUnits units = MeasureDialogBaseUnits(FontLibrary::System(), panel, 96);
   EXPECT_EQ(units.x, 7);
   EXPECT_EQ(units.y, 14);
   const PixelSize size = ClientPixels(panel, units);
@@ -62,7 +62,7 @@ TEST(DialogUnits, WithoutAnyFaceTheEmGivesTheBaseUnits) {
   std::filesystem::create_directories(empty);
   FontLibrary noFonts(empty);
   testing::internal::CaptureStderr();
-  const DialogBaseUnits units = MeasureDialogBaseUnits(noFonts, *FindDialogTemplate(2003));
+  const DialogBaseUnits units = MeasureDialogBaseUnits(noFonts, *FindDialogTemplate(2003), 96);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(units.x, 6);
   EXPECT_EQ(units.y, 12);

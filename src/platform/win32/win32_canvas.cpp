@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dpi_scale.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_api.h"
 
@@ -71,6 +72,26 @@ void Win32Canvas::SetPixel(DcHandle dc, std::int32_t x, std::int32_t y, ColorRef
 void Win32Canvas::TextOut(DcHandle dc, std::int32_t x, std::int32_t y, std::string_view text) {
   const std::wstring wide = WideFromUtf8(text);
   TextOutW(ToHdc(dc), x, y, wide.c_str(), static_cast<int>(wide.size()));
+}
+
+std::int32_t Win32Canvas::TextExtent(DcHandle dc, std::string_view text) {
+  const std::wstring wide = WideFromUtf8(text);
+  SIZE extent{};
+  if (!GetTextExtentPoint32W(ToHdc(dc), wide.c_str(), static_cast<int>(wide.size()), &extent)) return 0;
+  return extent.cx;
+}
+
+// GDI's own mapping: it rounds points as ScaleToDpi does and realizes a
+// selected font at its height in device pixels.
+void Win32Canvas::SetScale(DcHandle dc, std::int32_t dpi) {
+  const HDC hdc = ToHdc(dc);
+  if (dpi == kLayoutDpi) {
+    SetMapMode(hdc, MM_TEXT);
+    return;
+  }
+  SetMapMode(hdc, MM_ANISOTROPIC);
+  SetWindowExtEx(hdc, kLayoutDpi, kLayoutDpi, nullptr);
+  SetViewportExtEx(hdc, dpi, dpi, nullptr);
 }
 
 void Win32Canvas::BitBlt(DcHandle destination, std::int32_t x, std::int32_t y, std::int32_t width,

@@ -26,6 +26,8 @@ class Win32Canvas final : public Canvas {
   void LineTo(DcHandle dc, std::int32_t x, std::int32_t y) override;
   void SetPixel(DcHandle dc, std::int32_t x, std::int32_t y, ColorRef colour) override;
   void TextOut(DcHandle dc, std::int32_t x, std::int32_t y, std::string_view text) override;
+  std::int32_t TextExtent(DcHandle dc, std::string_view text) override;
+  void SetScale(DcHandle dc, std::int32_t dpi) override;
 
   void BitBlt(DcHandle destination, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
               DcHandle source, std::int32_t sourceX, std::int32_t sourceY) override;

@@ -100,6 +100,23 @@ bool Win32WindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
   return true;
 }
 
+// GetDpiForWindow came with Windows 10 (1607); before it a process sees one
+// dpi, the screen's.
+std::int32_t Win32WindowSystem::DpiForWindow(WindowHandle window) {
+  using DpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto dpiForWindow = reinterpret_cast<DpiForWindowFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+  if (dpiForWindow != nullptr) {
+    if (const UINT dpi = dpiForWindow(ToHwnd(window)); dpi != 0) return static_cast<std::int32_t>(dpi);
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+void Win32WindowSystem::InvalidateRect(WindowHandle window) { ::InvalidateRect(ToHwnd(window), nullptr, FALSE); }
+
 WindowRect Win32WindowSystem::ScreenRect() {
   HDC screen = GetDC(nullptr);
   RECT box{};

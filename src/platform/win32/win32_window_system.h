@@ -16,6 +16,8 @@ class Win32WindowSystem final : public WindowSystem {
   WindowHandle GetParent(WindowHandle window) override;
   WindowHandle FindWindow(std::string_view className, std::string_view title) override;
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
+  std::int32_t DpiForWindow(WindowHandle window) override;
+  void InvalidateRect(WindowHandle window) override;
   WindowRect ScreenRect() override;
   std::uintptr_t LoadIcon(ModuleHandle module, std::uint32_t resource) override;
   std::uintptr_t BlackBrush() override;

@@ -45,7 +45,7 @@ std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templa
   const auto dialogTemplate = FindDialogTemplate(templateId);
   if (!dialogTemplate) return -1;
   const PixelSize size =
-      ClientPixels(*dialogTemplate, MeasureDialogBaseUnits(FontLibrary::System(), *dialogTemplate));
+      ClientPixels(*dialogTemplate, MeasureDialogBaseUnits(FontLibrary::System(), *dialogTemplate, dpi_));
 
   XSetWindowAttributes attributes{};
   attributes.event_mask = kSaverEvents;

@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/linux_windows/frame_rate_line.h"
 #include "platform/x11/input_translation.h"
+#include "platform/x11/resource_dpi.h"
 #include "platform/x11/surface_presenter.h"
 #include "platform/x11/true_color_visual.h"
 #include "platform/x11/window_events.h"
@@ -124,6 +125,7 @@ X11WindowSystem::X11WindowSystem(Display* display, Clock& clock, std::string com
       presenter_(std::make_unique<SurfacePresenter>(display)),
       doubleClicks_(std::make_unique<DoubleClicks>()),
       visual_(ChooseTrueColorVisual(display)),
+      dpi_(ResourceDpi(display)),
       grabs_(display, clock) {}
 
 X11WindowSystem::~X11WindowSystem() {
@@ -311,6 +313,12 @@ WindowHandle X11WindowSystem::FindWindow(std::string_view className, std::string
     }
   }
   return kNoWindow;
+}
+
+void X11WindowSystem::InvalidateRect(WindowHandle window) {
+  if (Find(window) && !queue_.Find(window, msg::kPaint, msg::kPaint, false, clock_.TickCount())) {
+    queue_.PostInput(Message{window, msg::kPaint, 0, 0});
+  }
 }
 
 bool X11WindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {

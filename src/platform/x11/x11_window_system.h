@@ -82,6 +82,9 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   WindowHandle GetParent(WindowHandle window) override;
   WindowHandle FindWindow(std::string_view className, std::string_view title) override;
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
+  // Xft.dpi, the one dpi of every window here.
+  std::int32_t DpiForWindow(WindowHandle) override { return dpi_; }
+  void InvalidateRect(WindowHandle window) override;
   WindowRect ScreenRect() override;
   std::uintptr_t LoadIcon(ModuleHandle module, std::uint32_t resource) override;
   std::uintptr_t BlackBrush() override;
@@ -177,6 +180,7 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   std::unique_ptr<SurfacePresenter> presenter_;
   std::unique_ptr<DoubleClicks> doubleClicks_;
   std::unique_ptr<WindowVisual> visual_;  // none when the screen has no TrueColor visual
+  std::int32_t dpi_;
   MessageQueue queue_;
   std::map<std::string, WindowClass, std::less<>> classes_;
   std::map<std::string, std::uint32_t, std::less<>> registeredMessages_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/soft/canvas/soft_canvas.h"
+#include "platform/dpi_scale.h"
 #include "settings/panel_painting.h"
 
 namespace {
@@ -32,7 +33,7 @@ struct PanelWindow : WindowSurfaces {
 struct PanelPicture : testing::Test {
   void Paint(const Settings& settings, std::int32_t hover = 0) {
     panel.HoverItem = hover;
-    PaintPanel(canvas, kPanel, kWidth, kHeight, panel, settings);
+    PaintPanel(canvas, kPanel, kWidth, kHeight, 96, panel, settings);
   }
   std::uint32_t At(std::int32_t x, std::int32_t y) const { return window.surface.Row(y)[x]; }
 
@@ -186,6 +187,112 @@ TEST_F(PanelPicture, ThousandsOfPaintsHoldNoDrawingObjects) {
   EXPECT_EQ(canvas.LiveObjectCount(), before);
   EXPECT_EQ(before, 0u);
   EXPECT_EQ(window.changes, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// The panel at another dpi, in a client area of that dpi's size.
+struct ScaledPanel {
+  ScaledPanel(std::int32_t dpi, std::int32_t width, std::int32_t height)
+      : dpi(dpi), surface(width, height), window(surface) {}
+  struct Window : WindowSurfaces {
+    explicit Window(PixelSurface& surface) : surface(surface) {}
+    PixelSurface* SurfaceOf(WindowHandle handle) override { return handle == kPanel ? &surface : nullptr; }
+    void SurfaceChanged(WindowHandle) override {}
+    PixelSurface& surface;
+  };
+  void Paint(const Settings& settings) {
+    PaintPanel(canvas, kPanel, surface.width, surface.height, dpi, panel, settings);
+  }
+  std::uint32_t At(std::int32_t x, std::int32_t y) const { return surface.Row(y)[x]; }
+
+  std::int32_t dpi;
+  PixelSurface surface;
+  Window window;
+  SoftCanvas canvas{&window};
+  PanelState panel;
+};
+
+// Client areas as the dialog manager gives them at those dpi; odd heights included.
+struct DpiCase {
+  std::int32_t dpi, width, height;
+};
+constexpr DpiCase kDpiCases[] = {{144, 534, 249}, {192, 728, 333}, {120, 437, 207}};
+
+TEST(ScaledPanelPicture, ControlsStandAtTheirPlacesScaledAndTheFrameSpansTheClientArea) {
+  for (const DpiCase& c : kDpiCases) {
+    ScaledPanel scaled(c.dpi, c.width, c.height);
+    Settings settings;  // StartTime 30: its knob at k = 30
+    scaled.Paint(settings);
+    const auto s = [&](std::int32_t x) { return ScaleToDpi(x, c.dpi); };
+    // A rectangle's outline lies on its scaled left edge and one pixel left of
+    // its scaled right edge; a line on its scaled place.
+    const std::int32_t row = s(64 + 6);
+    const std::set<std::int32_t> lines = {s(100),     s(108) - 1,     s(106),     s(108 + 30), s(122 + 30) - 1,
+                                          s(122 + 30), s(242),        s(248),     s(250) - 1};
+    std::set<std::int32_t> black;
+    for (std::int32_t x = s(100); x < s(250); ++x) {
+      if (scaled.At(x, row) == kBlack) black.insert(x);
+    }
+    EXPECT_EQ(black, lines) << c.dpi << " dpi";
+    // The frame follows the client area, whatever the scale.
+    EXPECT_EQ(scaled.At(c.width - 1, c.height / 2), kBlack) << c.dpi;
+    EXPECT_EQ(scaled.At(c.width / 2, c.height - 1), kBlack) << c.dpi;
+    EXPECT_EQ(scaled.At(c.width - 2, c.height - 2), kNormal) << c.dpi;
+    // SET's shading runs along its scaled second-last row.
+    for (std::int32_t x = s(51); x < s(148); ++x) EXPECT_EQ(scaled.At(x, s(128)), kBlack) << c.dpi << " x " << x;
+    // The hit table keeps the layout's own rectangles.
+    EXPECT_EQ(scaled.panel.HitTable[kSetButton - 1].left, 50) << c.dpi;
+    EXPECT_EQ(scaled.panel.HitTable[kSetButton - 1].width, 100) << c.dpi;
+  }
+}
+
+TEST(ScaledPanelPicture, TextsAreDrawnAtTheScaledHeightInTheirScaledPlaces) {
+  for (const DpiCase& c : kDpiCases) {
+    ScaledPanel scaled(c.dpi, c.width, c.height);
+    scaled.Paint(Settings{});
+    const auto s = [&](std::int32_t x) { return ScaleToDpi(x, c.dpi); };
+    // "Cancel" alone, at 96 dpi's place and size made by hand at this dpi's.
+    PixelSurface alone(c.width, c.height);
+    std::fill(alone.pixels.begin(), alone.pixels.end(), kNormal);
+    const DcHandle dc = scaled.canvas.AttachSurface(alone);
+    const GdiObject font = scaled.canvas.CreateFont({.height = s(16), .weight = kWeightBold,
+                                                     .charSet = kShiftJisCharset,
+                                                     .pitchAndFamily = kFixedPitch | kFamilyModern,
+                                                     .face = "MS ゴシック"});
+    const GdiObject stockFont = scaled.canvas.SelectObject(dc, font);
+    scaled.canvas.SetBkMode(dc, kBackgroundTransparent);
+    scaled.canvas.TextOut(dc, s(184), s(112), "Cancel");
+    int ink = 0;
+    for (std::int32_t y = s(112); y < s(128); ++y) {
+      for (std::int32_t x = s(184); x < s(278); ++x) {
+        ink += alone.Row(y)[x] != kNormal ? 1 : 0;
+        ASSERT_EQ(scaled.At(x, y), alone.Row(y)[x]) << c.dpi << " dpi at " << x << "," << y;
+      }
+    }
+    // More ink than the 96 dpi text's: the glyphs themselves grew.
+    EXPECT_GT(ink, 100 * c.dpi / 96) << c.dpi;
+    scaled.canvas.SelectObject(dc, stockFont);
+    scaled.canvas.DeleteObject(font);
+    scaled.canvas.DetachSurface(dc);
+  }
+}
+
+TEST(ScaledPanelPicture, A96DpiPaintAfterAScaledOneIsThePlainPanel) {
+  Settings settings;
+  settings.StartTime = 77;
+  ScaledPanel fresh(96, 340, 166);
+  fresh.Paint(settings);
+  // One canvas for both, the scaled paint first, in the same window.
+  PixelSurface small(340, 166);
+  ScaledPanel::Window smallWindow(small);
+  SoftCanvas canvas{&smallWindow};
+  PanelState panel;
+  PaintPanel(canvas, kPanel, 340, 166, 192, panel, settings);
+  PaintPanel(canvas, kPanel, 340, 166, 96, panel, settings);
+  EXPECT_EQ(small.pixels, fresh.surface.pixels);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "fakes/fake_window_surfaces.h"
 #include "fakes/fake_window_system.h"
 #include "fakes/memory_settings_storage.h"
+#include "platform/dpi_scale.h"
 #include "platform/messages.h"
 #include "platform/soft/canvas/soft_canvas.h"
 #include "settings/settings_panel.h"
@@ -156,6 +157,70 @@ TEST_F(PanelDialog, ThousandsOfRepaintsLeaveTheCanvasObjectsAsTheyWere) {
   Run(std::move(steps));
   EXPECT_EQ(surfaces.paints, 2001);
   EXPECT_EQ(canvas.LiveObjectCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The panel on a display of another dpi: the pointer arrives in pixels.
+struct ScaledPanelDialog : PanelDialog {
+  ScaledPanelDialog() {
+    windows.dpi = 144;
+    windows.dialogClientRect = {0, 0, 534, 249};
+  }
+  // The pixel at `dpi` where the layout's point (x, y) is drawn.
+  static std::intptr_t Drawn(std::int32_t x, std::int32_t y, std::int32_t dpi) {
+    return At(ScaleToDpi(x, dpi), ScaleToDpi(y, dpi));
+  }
+};
+
+TEST_F(ScaledPanelDialog, PressesAndDragsTakeTheLayoutPixelUnderThePointer) {
+  struct Case {
+    std::int32_t dpi;
+    std::intptr_t press;
+    std::intptr_t move;  // 0: no move
+    std::int32_t drawMode, startTime, frameRate;
+  };
+  const Case cases[] = {
+      // DrawMode switches between layout x 174 and 175, whose pixels at 144 dpi start at 261 and 263.
+      {144, At(262, 78), 0, 0, 30, 0},
+      {144, At(263, 78), 0, 1, 30, 0},
+      {192, At(349, 104), 0, 0, 30, 0},
+      {192, At(350, 104), 0, 1, 30, 0},
+      // A drag on StartTime from x 150 to 200: 70, as at 96 dpi.
+      {144, Drawn(150, 72, 144), Drawn(200, 72, 144), 0, 70, 0},
+      {192, Drawn(150, 72, 192), Drawn(200, 72, 192), 0, 70, 0},
+      // The right end cap at 192 dpi: layout 243 is pixels 486 and 487; 485 is still the stretch.
+      {192, At(486, 144), 0, 0, 31, 0},
+      {192, At(485, 144), 0, 0, 100, 0},
+  };
+  for (const Case& c : cases) {
+    FakeWindowSystem scaled{clock};
+    scaled.dpi = c.dpi;
+    MemorySettingsStorage saved;
+    Settings edited;
+    SettingsPanel dialog{edited, saved, scaled, canvas};
+    std::deque<IdleStep> steps = {scaled.DialogInput(msg::kPaint),
+                                  scaled.DialogInput(msg::kLButtonDown, kLeftButtonFlag, c.press)};
+    if (c.move != 0) steps.push_back(scaled.DialogInput(msg::kMouseMove, kLeftButtonFlag, c.move));
+    steps.push_back(scaled.DialogInput(msg::kLButtonUp, 0, c.move != 0 ? c.move : c.press));
+    steps.push_back(scaled.DialogInput(msg::kLButtonDown, kLeftButtonFlag, Drawn(100, 120, c.dpi)));  // SET
+    scaled.dialogSteps = std::move(steps);
+    scaled.DialogBoxParam(scaled.OwnModule(), 2003, kNoWindow, dialog);
+    ASSERT_TRUE(saved.file) << c.dpi << " dpi: SET was not hit";
+    const std::string values = "DrawMode=" + std::to_string(c.drawMode) + "\nStartTime=" + std::to_string(c.startTime) +
+                               "\nFrameRate=" + std::to_string(c.frameRate) + "\n";
+    EXPECT_NE(saved.file->find(values), std::string::npos) << c.dpi << " dpi: " << *saved.file;
+  }
+}
+
+TEST_F(ScaledPanelDialog, ADpiChangeAsksForAWholeRepaintAndLeavesTheResizeToTheDialogManager) {
+  const WindowHandle dialog = windows.AddWindow(0x5000, FakeWindow{.clientRect = {0, 0, 534, 249}});
+  const std::uintptr_t dpi192 = 192 << 16 | 192;
+  EXPECT_EQ(panel.HandleDialogMessage(dialog, msg::kDpiChanged, dpi192, 0), 0);
+  EXPECT_NE(std::find(windows.calls.begin(), windows.calls.end(), "InvalidateRect " + std::to_string(dialog)),
+            windows.calls.end());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::int32_t kDotsPerInch = 96;
 constexpr std::int32_t kPointsPerInch = 72;
 constexpr std::int32_t kWeightNormal = 400;  // FW_NORMAL
 
@@ -22,8 +21,8 @@ std::optional<DialogTemplate> FindDialogTemplate(std::uint32_t templateId) {
   return std::nullopt;
 }
 
-DialogBaseUnits MeasureDialogBaseUnits(FontLibrary& fonts, const DialogTemplate& dialog) {
-  const std::int32_t em = MulDiv(dialog.fontPoints, kDotsPerInch, kPointsPerInch);
+DialogBaseUnits MeasureDialogBaseUnits(FontLibrary& fonts, const DialogTemplate& dialog, std::int32_t dpi) {
+  const std::int32_t em = MulDiv(dialog.fontPoints, dpi, kPointsPerInch);
   FontRequest request;
   request.height = -em;
   request.weight = kWeightNormal;

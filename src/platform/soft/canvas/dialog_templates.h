@@ -25,10 +25,10 @@ struct DialogBaseUnits {
 };
 
 // Measured as the dialog manager measures them, from the face that stands in
-// for the template's font at 96 dpi: the average width of "A" to "Z" and "a"
+// for the template's font at `dpi`: the average width of "A" to "Z" and "a"
 // to "z", rounded, and the cell height. Without any face: half the em across
 // and the em down.
-DialogBaseUnits MeasureDialogBaseUnits(FontLibrary& fonts, const DialogTemplate& dialog);
+DialogBaseUnits MeasureDialogBaseUnits(FontLibrary& fonts, const DialogTemplate& dialog, std::int32_t dpi);
 
 struct PixelSize {
   std::int32_t width;

@@ -1,5 +1,6 @@
 #include "platform/soft/canvas/soft_canvas.h"
 
+#include "platform/dpi_scale.h"
 #include "platform/soft/canvas/soft_canvas_drawing.h"
 
 namespace {
@@ -24,6 +25,9 @@ SoftCanvas::SoftCanvas(FontLibrary& fonts, WindowSurfaces* windows) : fonts_(fon
   stockPen_ = AddObject(Kind::Pen, Rgb(0, 0, 0), true);
   stockBrush_ = AddObject(Kind::Brush, Rgb(255, 255, 255), true);
   stockFont_ = AddObject(Kind::Font, 0, true);
+  FontRequest& system = objects_.at(stockFont_).request;
+  system.height = 16;
+  system.weight = kWeightBold;
 }
 
 SoftCanvas::~SoftCanvas() = default;
@@ -107,13 +111,16 @@ PixelSurface* SoftCanvas::Target(DeviceContext& dc) {
   return surface;
 }
 
-const TextFace* SoftCanvas::FaceOf(Object& font) {
-  if (font.stock && !stockFontOpened_) {
-    stockFontOpened_ = true;
-    FontRequest system;
-    system.height = 16;
-    system.weight = kWeightBold;
-    font.face = fonts_.Open(system);
+// The face of a font as a DC of the given dpi realizes it: its height and
+// width scaled as the DC's points are.
+const TextFace* SoftCanvas::FaceOf(Object& font, std::int32_t dpi) {
+  if (font.faceDpi != dpi) {
+    FontRequest scaled = font.request;
+    scaled.face = font.faceName;
+    scaled.height = ScaleToDpi(scaled.height, dpi);
+    scaled.width = ScaleToDpi(scaled.width, dpi);
+    font.face = fonts_.Open(scaled);
+    font.faceDpi = dpi;
   }
   return font.face.get();
 }
@@ -184,7 +191,12 @@ GdiObject SoftCanvas::CreateSolidBrush(ColorRef colour) { return AddObject(Kind:
 
 GdiObject SoftCanvas::CreateFont(const FontRequest& request) {
   const GdiObject font = AddObject(Kind::Font, 0, false);
-  objects_.at(font).face = fonts_.Open(request);
+  Object& object = objects_.at(font);
+  object.request = request;
+  object.faceName = request.face;
+  object.request.face = {};
+  // Opened now, so that a face that nothing stands in for is told at once.
+  FaceOf(object, kLayoutDpi);
   return font;
 }
 
@@ -232,7 +244,8 @@ void SoftCanvas::Rectangle(DcHandle handle, std::int32_t left, std::int32_t top,
   DeviceContext* dc = FindDc(handle);
   if (dc == nullptr) return;
   if (PixelSurface* surface = Target(*dc)) {
-    OutlineAndFill(*surface, left, top, right, bottom, PixelOf(objects_.at(dc->pen).colour),
+    OutlineAndFill(*surface, ScaleToDpi(left, dc->dpi), ScaleToDpi(top, dc->dpi), ScaleToDpi(right, dc->dpi),
+                   ScaleToDpi(bottom, dc->dpi), PixelOf(objects_.at(dc->pen).colour),
                    PixelOf(objects_.at(dc->brush).colour));
   }
 }
@@ -242,19 +255,24 @@ void SoftCanvas::FillRect(DcHandle handle, std::int32_t left, std::int32_t top, 
   DeviceContext* dc = FindDc(handle);
   Object* fill = FindObject(brush);
   if (dc == nullptr || fill == nullptr || fill->kind != Kind::Brush) return;
-  if (PixelSurface* surface = Target(*dc)) FillPixels(*surface, left, top, right, bottom, PixelOf(fill->colour));
+  if (PixelSurface* surface = Target(*dc)) {
+    FillPixels(*surface, ScaleToDpi(left, dc->dpi), ScaleToDpi(top, dc->dpi), ScaleToDpi(right, dc->dpi),
+               ScaleToDpi(bottom, dc->dpi), PixelOf(fill->colour));
+  }
 }
 
 void SoftCanvas::MoveTo(DcHandle handle, std::int32_t x, std::int32_t y) {
   if (DeviceContext* dc = FindDc(handle)) {
-    dc->x = x;
-    dc->y = y;
+    dc->x = ScaleToDpi(x, dc->dpi);
+    dc->y = ScaleToDpi(y, dc->dpi);
   }
 }
 
 void SoftCanvas::LineTo(DcHandle handle, std::int32_t x, std::int32_t y) {
   DeviceContext* dc = FindDc(handle);
   if (dc == nullptr) return;
+  x = ScaleToDpi(x, dc->dpi);
+  y = ScaleToDpi(y, dc->dpi);
   if (PixelSurface* surface = Target(*dc)) DrawLine(*surface, dc->x, dc->y, x, y, PixelOf(objects_.at(dc->pen).colour));
   dc->x = x;
   dc->y = y;
@@ -263,6 +281,8 @@ void SoftCanvas::LineTo(DcHandle handle, std::int32_t x, std::int32_t y) {
 void SoftCanvas::SetPixel(DcHandle handle, std::int32_t x, std::int32_t y, ColorRef colour) {
   DeviceContext* dc = FindDc(handle);
   if (dc == nullptr) return;
+  x = ScaleToDpi(x, dc->dpi);
+  y = ScaleToDpi(y, dc->dpi);
   if (PixelSurface* surface = Target(*dc)) {
     FillPixels(*surface, x, y, static_cast<std::int64_t>(x) + 1, static_cast<std::int64_t>(y) + 1, PixelOf(colour));
   }
@@ -271,15 +291,31 @@ void SoftCanvas::SetPixel(DcHandle handle, std::int32_t x, std::int32_t y, Color
 void SoftCanvas::TextOut(DcHandle handle, std::int32_t x, std::int32_t y, std::string_view text) {
   DeviceContext* dc = FindDc(handle);
   if (dc == nullptr) return;
-  const TextFace* face = FaceOf(objects_.at(dc->font));
+  const TextFace* face = FaceOf(objects_.at(dc->font), dc->dpi);
   if (face == nullptr) return;
   PixelSurface* surface = Target(*dc);
   if (surface == nullptr) return;
+  x = ScaleToDpi(x, dc->dpi);
+  y = ScaleToDpi(y, dc->dpi);
   if (dc->backgroundMode == kBackgroundOpaque) {
     FillPixels(*surface, x, y, static_cast<std::int64_t>(x) + TextWidth(*face, text),
                static_cast<std::int64_t>(y) + CellHeight(*face), kOpaqueBackground);
   }
   DrawText(*surface, *face, x, y, text, PixelOf(dc->textColour));
+}
+
+std::int32_t SoftCanvas::TextExtent(DcHandle handle, std::string_view text) {
+  DeviceContext* dc = FindDc(handle);
+  if (dc == nullptr) return 0;
+  const TextFace* face = FaceOf(objects_.at(dc->font), dc->dpi);
+  if (face == nullptr) return 0;
+  // Back in the DC's own units, rounded.
+  const std::int64_t pixels = TextWidth(*face, text);
+  return static_cast<std::int32_t>((2 * pixels * kLayoutDpi + dc->dpi) / (2 * dc->dpi));
+}
+
+void SoftCanvas::SetScale(DcHandle handle, std::int32_t dpi) {
+  if (DeviceContext* dc = FindDc(handle); dc != nullptr && dpi > 0) dc->dpi = dpi;
 }
 
 void SoftCanvas::BitBlt(DcHandle destination, std::int32_t x, std::int32_t y, std::int32_t width,

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,6 +54,8 @@ class SoftCanvas final : public Canvas {
   void LineTo(DcHandle dc, std::int32_t x, std::int32_t y) override;
   void SetPixel(DcHandle dc, std::int32_t x, std::int32_t y, ColorRef colour) override;
   void TextOut(DcHandle dc, std::int32_t x, std::int32_t y, std::string_view text) override;
+  std::int32_t TextExtent(DcHandle dc, std::string_view text) override;
+  void SetScale(DcHandle dc, std::int32_t dpi) override;
 
   void BitBlt(DcHandle destination, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
               DcHandle source, std::int32_t sourceX, std::int32_t sourceY) override;
@@ -68,7 +71,12 @@ class SoftCanvas final : public Canvas {
     int selections = 0;
     ColorRef colour = 0;                    // pen, brush
     PixelSurface bitmap;                    // bitmap
-    std::shared_ptr<const TextFace> face;   // font; none when no font stands in
+    // Font: the request (its face named by faceName) and the face that
+    // stands in for it at faceDpi; none when no font stands in.
+    FontRequest request;
+    std::string faceName;
+    std::shared_ptr<const TextFace> face;
+    std::int32_t faceDpi = 0;  // 0 until opened
   };
   enum class DcKind { Memory, Window, Attached };
   struct DeviceContext {
@@ -81,8 +89,9 @@ class SoftCanvas final : public Canvas {
     GdiObject font = 0;
     ColorRef textColour = 0;
     std::int32_t backgroundMode = 2;  // OPAQUE
-    std::int32_t x = 0;
+    std::int32_t x = 0;  // the current position, in pixels
     std::int32_t y = 0;
+    std::int32_t dpi = 96;
     bool drew = false;
   };
 
@@ -98,7 +107,7 @@ class SoftCanvas final : public Canvas {
   PixelSurface* Surface(const DeviceContext& dc);
   // The same, for drawing into: marks the DC as having drawn.
   PixelSurface* Target(DeviceContext& dc);
-  const TextFace* FaceOf(Object& font);
+  const TextFace* FaceOf(Object& font, std::int32_t dpi);
 
   FontLibrary& fonts_;
   WindowSurfaces* windows_;
@@ -111,5 +120,4 @@ class SoftCanvas final : public Canvas {
   GdiObject stockPen_;
   GdiObject stockBrush_;
   GdiObject stockFont_;
-  bool stockFontOpened_ = false;
 };

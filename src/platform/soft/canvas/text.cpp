@@ -104,6 +104,15 @@ long PixelsPerEm(std::int32_t height, long unitsPerEm, long cellUnits) {
   return em;
 }
 
+// The pixels per em across for a GDI width, which asks for the face's
+// average character width: the glyphs stretched or narrowed to it. A face
+// that states no average keeps its own proportions.
+long PixelsAcross(FT_Face face, std::int32_t width, long em) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 == nullptr || os2->xAvgCharWidth <= 0) return em;
+  return MulDiv(width, face->units_per_EM, os2->xAvgCharWidth);
+}
+
 constexpr std::int32_t kWeightSemiBold = 600;  // FW_SEMIBOLD
 
 // GDI weights are OpenType weights.
@@ -178,7 +187,7 @@ std::shared_ptr<const TextFace> FontLibrary::Open(const FontRequest& request) {
   }
   // A positive height is the cell's, a negative one the em's; 0 asks for the usual size.
   Key key{reinterpret_cast<const char*>(file), index, request.height == 0 ? 16 : request.height,
-          embolden == FcTrue, transform.xx, transform.xy, transform.yx, transform.yy};
+          request.width < 0 ? -request.width : request.width, embolden == FcTrue, transform.xx, transform.xy, transform.yx, transform.yy};
   FcPatternDestroy(match);
   if (auto found = faces_.find(key); found != faces_.end()) return found->second;
   auto loaded = Load(key);
@@ -201,7 +210,9 @@ std::shared_ptr<const TextFace> FontLibrary::Load(const Key& key) {
   const VerticalMetrics metrics = CellMetrics(face);
   const long cellUnits = metrics.ascent + metrics.descent;
   const long em = PixelsPerEm(height, face->units_per_EM, cellUnits);
-  if (em <= 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
+  const long across = key.width > 0 ? PixelsAcross(face, key.width, em) : em;
+  if (em <= 0 || across <= 0 ||
+      FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(across), static_cast<FT_UInt>(em)) != 0) {
     FT_Done_Face(face);
     return nullptr;
   }

@@ -36,6 +36,7 @@ class FontLibrary {
     std::string file;
     int index;
     std::int32_t height;  // as requested
+    std::int32_t width;   // as requested: the average character width, or 0 for the face's own
     bool embolden;
     // The glyphs' transform, 16.16 fixed point: fontconfig's matrix and a
     // shear of ours for an italic that the configuration does not synthesize.

@@ -34,6 +34,8 @@ class HeadlessWindowSystem final : public WindowSystem, public WindowSurfaces {
   WindowHandle GetParent(WindowHandle) override { return kNoWindow; }
   WindowHandle FindWindow(std::string_view, std::string_view) override { return kNoWindow; }
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
+  std::int32_t DpiForWindow(WindowHandle) override { return 96; }
+  void InvalidateRect(WindowHandle) override {}
   WindowRect ScreenRect() override { return {0, 0, screen_.width, screen_.height}; }
   std::uintptr_t LoadIcon(ModuleHandle, std::uint32_t) override { return 0; }
   std::uintptr_t BlackBrush() override { return 0; }
