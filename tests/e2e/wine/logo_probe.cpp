@@ -1,6 +1,8 @@
 // logo_probe FILE.bmp: the logo texture's image as the saver draws it at
 // start, through GDI into a bitmap compatible with the screen, written as a
-// 24-bit BMP, for the Wine tests (tests/e2e/wine/logo.sh).
+// 24-bit BMP, for the Wine tests (tests/e2e/wine/logo.sh). Prints each text's
+// width in the logo's font as the face answers it, and the room it has:
+// "<width> <room> <text>", one line each.
 #include <cstdio>
 #include <vector>
 
@@ -19,7 +21,16 @@ int main(int argc, char** argv) {
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, kLogoTextureSize, kLogoTextureSize);
   HGDIOBJ firstBitmap = SelectObject(memory, bitmap);
-  const ImageObjects objects = DrawLogoImage(canvas, reinterpret_cast<DcHandle>(memory));
+  const auto dc = reinterpret_cast<DcHandle>(memory);
+  const GdiObject font = canvas.CreateFont(LogoFont());
+  const GdiObject firstFont = canvas.SelectObject(dc, font);
+  for (const LogoText& text : kLogoTexts) {
+    std::printf("%d %d %.*s\n", canvas.TextExtent(dc, text.text), kLogoTextureSize - text.left,
+                static_cast<int>(text.text.size()), text.text.data());
+  }
+  canvas.SelectObject(dc, firstFont);
+  canvas.DeleteObject(font);
+  const ImageObjects objects = DrawLogoImage(canvas, dc);
   SelectObject(memory, reinterpret_cast<HGDIOBJ>(objects.previousFont));
   SelectObject(memory, firstBitmap);
   DeleteObject(reinterpret_cast<HGDIOBJ>(objects.font));

@@ -32,11 +32,18 @@ panel_start() {  # <directory> [switch...]
   wait_for 10 panel_painted
 }
 
+# The dpi the panel is drawn at, for the point panel_painted looks at.
+panel_dpi=96
+
 panel_painted() {
   local x y
-  read -r x y <<<"$(printf '%s\n' "$panel_origin" | awk '{ print $1 + 10, $2 + 140 }')"
+  read -r x y <<<"$(printf '%s\n' "$panel_origin" |
+    awk -v dx="$(at_dpi 10 "$panel_dpi")" -v dy="$(at_dpi 140 "$panel_dpi")" '{ print $1 + dx, $2 + dy }')"
   [ "$(screen_pixel "$x" "$y")" = "e0e0ff" ]
 }
+
+# A layout coordinate at <dpi>, rounded as GDI's mapping rounds it.
+at_dpi() { echo $((($1 * $2 * 2 + 96) / 192)); }
 
 # A left click at a point of the panel's client area.
 panel_click() {  # <x> <y>

@@ -10,7 +10,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-for part in resources installer fullscreen preview switches panel settings_location device_failure platform trace parity; do
+for part in resources installer fullscreen preview switches panel panel_dpi logo settings_location device_failure platform trace parity; do
   . "$here/$part.sh"
 done
 
@@ -32,7 +32,7 @@ if ! wine_can_run; then
   say "SKIP: Wine cannot run Windows programs on this machine"
   exit 0
 fi
-only=${GLIMMERDASH_WINE_TESTS:-resources fullscreen preview switches panel settings_location settings_unwritable settings_hostile device_failure fault_guard password_libraries ${packages:+installer} trace parity}
+only=${GLIMMERDASH_WINE_TESTS:-resources fullscreen preview switches panel panel_dpi logo_fallback_face settings_location settings_unwritable settings_hostile device_failure fault_guard password_libraries ${packages:+installer} trace parity}
 for name in $only; do
   "test_$name"
 done
