@@ -81,6 +81,18 @@ if [ "$mode" = all ] || [ "$mode" = files ]; then
   "$render" --out reference --size 64x48 --frames 3 --seed 1 || fail "the reference frames exited $?"
   "$render" --out reference2 --size 64x48 --frames 3 --seed 2 || fail "the second reference exited $?"
 
+  # --dpi: 96 is the plain panel; 192 a client area of that dpi (its PNG
+  # header's width and height); a dpi out of range is refused, nothing written.
+  "$render" --panel dpi96.png --dpi 96 && cmp -s dpi96.png reference.png || fail "--dpi 96 is not the plain panel"
+  "$render" --panel dpi192.png --dpi 192 || fail "--dpi 192 exited $?"
+  [ "$(od -An -tu1 -j16 -N8 dpi192.png | tr -s ' ')" = " 0 0 2 216 0 0 1 77" ] ||
+    fail "--dpi 192 is not 728 x 333:$(od -An -tu1 -j16 -N8 dpi192.png)"
+  for bad in 0 95 481 192x "" -96; do
+    "$render" --panel bad.png --dpi "$bad" 2>/dev/null
+    code=$?
+    [ $code -eq 2 ] && [ ! -e bad.png ] || fail "--dpi '$bad' exited $code or wrote the picture"
+  done
+
   # --panel into what is not a regular file: a FIFO and a device take the
   # picture as a stream and stay what they are; a folder is refused.
   mkfifo fifo

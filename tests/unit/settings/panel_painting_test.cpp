@@ -195,10 +195,10 @@ namespace {
 
 // The panel at another dpi, in a client area of that dpi's size.
 struct ScaledPanel {
-  ScaledPanel(std::int32_t dpi, std::int32_t width, std::int32_t height)
-      : dpi(dpi), surface(width, height), window(surface) {}
+  ScaledPanel(std::int32_t atDpi, std::int32_t width, std::int32_t height)
+      : dpi(atDpi), surface(width, height), window(surface) {}
   struct Window : WindowSurfaces {
-    explicit Window(PixelSurface& surface) : surface(surface) {}
+    explicit Window(PixelSurface& shown) : surface(shown) {}
     PixelSurface* SurfaceOf(WindowHandle handle) override { return handle == kPanel ? &surface : nullptr; }
     void SurfaceChanged(WindowHandle) override {}
     PixelSurface& surface;
