@@ -8,7 +8,7 @@ inline constexpr std::int32_t kLayoutDpi = 96;
 // away from zero, as GDI's mapping modes round.
 constexpr std::int32_t ScaleToDpi(std::int32_t value, std::int32_t dpi) {
   const std::int64_t scaled = static_cast<std::int64_t>(value < 0 ? -value : value) * dpi;
-  const auto magnitude = static_cast<std::int32_t>((2 * scaled + kLayoutDpi) / (2 * kLayoutDpi));
+  const auto magnitude = static_cast<std::int32_t>((2 * scaled + kLayoutDpi) / (std::int64_t{2} * kLayoutDpi));
   return value < 0 ? -magnitude : magnitude;
 }
 

@@ -311,7 +311,7 @@ std::int32_t SoftCanvas::TextExtent(DcHandle handle, std::string_view text) {
   if (face == nullptr) return 0;
   // Back in the DC's own units, rounded.
   const std::int64_t pixels = TextWidth(*face, text);
-  return static_cast<std::int32_t>((2 * pixels * kLayoutDpi + dc->dpi) / (2 * dc->dpi));
+  return static_cast<std::int32_t>((2 * pixels * kLayoutDpi + dc->dpi) / (std::int64_t{2} * dc->dpi));
 }
 
 void SoftCanvas::SetScale(DcHandle handle, std::int32_t dpi) {
