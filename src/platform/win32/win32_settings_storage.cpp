@@ -74,13 +74,16 @@ class FileReplacement final : public SettingsOutput {
 
 // The old file rewritten where it is, through a handle opened for writing:
 // for a file that other names (links) must keep seeing, and for one beside
-// which no file can be made. The content is held until the commit, so a save
-// that fails before it leaves the file untouched.
+// which no file can be made; or a new file written where it was made. The
+// content is held until the commit, so a save that fails before it leaves
+// the file untouched, and a file made for it is taken away again.
 class InPlaceRewrite final : public SettingsOutput {
  public:
-  explicit InPlaceRewrite(HANDLE file) : file_(file) {}
+  // `made`: the path of the file if this save made it, else empty.
+  explicit InPlaceRewrite(HANDLE file, std::wstring made = {}) : file_(file), made_(std::move(made)) {}
   ~InPlaceRewrite() override {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    if (!committed_ && !made_.empty()) DeleteFileW(made_.c_str());
   }
   InPlaceRewrite(const InPlaceRewrite&) = delete;
   InPlaceRewrite& operator=(const InPlaceRewrite&) = delete;
@@ -95,12 +98,15 @@ class InPlaceRewrite final : public SettingsOutput {
                          SetEndOfFile(file_) != FALSE && FlushFileBuffers(file_) != FALSE;
     const bool closed = CloseHandle(file_) != FALSE;
     file_ = INVALID_HANDLE_VALUE;
-    return written && closed;
+    committed_ = written && closed;
+    return committed_;
   }
 
  private:
   HANDLE file_;
+  std::wstring made_;
   std::string content_;
+  bool committed_ = false;
 };
 
 std::unique_ptr<SettingsInput> OpenInput(const std::wstring& path) {
@@ -127,13 +133,48 @@ std::unique_ptr<SettingsOutput> CreateBeside(const std::wstring& target) {
   return nullptr;
 }
 
+using GetFinalPathNameByHandleWFunction = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+
+// The path of the file that `file` is open on, every symbolic link and
+// junction on the way followed; empty where the system cannot say
+// (GetFinalPathNameByHandleW came with Windows Vista, so it is looked up).
+std::wstring FinalPathOf(HANDLE file) {
+  static const auto getFinalPath = reinterpret_cast<GetFinalPathNameByHandleWFunction>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+  if (getFinalPath == nullptr) return {};
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = getFinalPath(file, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(length);  // the length it needs, its terminating 0 counted
+  }
+}
+
 // The new content for the settings file at `target`, or none where it cannot
 // be written: a file that cannot be opened for writing, or anything that is
-// not a file on a disk (a folder, a device, a pipe).
+// not a file on a disk (a folder, a device, a pipe). A link is followed: the
+// file it leads to is the one replaced, through a new file beside it, and a
+// link that leads nowhere yet makes its target.
 std::unique_ptr<SettingsOutput> CreateOutput(const std::wstring& target) {
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return GetLastError() == ERROR_FILE_NOT_FOUND ? CreateBeside(target) : nullptr;
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
+    // Made through its name, so that a link whose target does not exist yet
+    // (which Wine does not even list) makes its target and stays.
+    HANDLE made = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE) return nullptr;
+    const bool ours = GetLastError() != ERROR_ALREADY_EXISTS;
+    if (GetFileType(made) != FILE_TYPE_DISK) {
+      CloseHandle(made);
+      return nullptr;
+    }
+    const std::wstring finalPath = FinalPathOf(made);
+    return std::make_unique<InPlaceRewrite>(made, ours ? (finalPath.empty() ? target : finalPath) : std::wstring());
   }
   // A read-only file is one that cannot be opened for writing, also where the
   // system would let a privileged user write it (Wine run as root).
@@ -143,15 +184,17 @@ std::unique_ptr<SettingsOutput> CreateOutput(const std::wstring& target) {
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION information{};
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
     CloseHandle(file);
     return nullptr;
   }
-  // A symbolic link or a second hard link keeps showing the file only if the
-  // file itself is rewritten.
-  const bool linked = information.nNumberOfLinks > 1 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  if (!linked) {
-    if (auto replacement = CreateBeside(target)) {
+  // A second hard link keeps showing the file only if the file itself is
+  // rewritten; so does a link whose target the system cannot name.
+  const std::wstring finalPath = FinalPathOf(file);
+  const bool replaceable = information.nNumberOfLinks == 1 &&
+                           (!finalPath.empty() || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
+  if (replaceable) {
+    if (auto replacement = CreateBeside(finalPath.empty() ? target : finalPath)) {
       CloseHandle(file);
       return replacement;
     }

@@ -12,9 +12,11 @@
 //   can be; when it cannot (a file that cannot be opened for writing, a
 //   folder, device or pipe in its place, no file at all in a folder that
 //   cannot be written), the per-user file is made.
-// So the last file written is always the one read next. A file with links
-// (symbolic, or a second hard link) is rewritten in place, so that every
-// name keeps showing it; so is a file beside which no file can be made.
+// So the last file written is always the one read next. A symbolic link or
+// junction is followed: the file it leads to is replaced, the new file made
+// beside that one, so the link stays and shows the new settings. A file with
+// a second hard link is rewritten in place, so that every name keeps showing
+// it; so is a file beside which no file can be made.
 class Win32SettingsStorage final : public SettingsStorage {
  public:
   // `userFolder` holds the per-user file; the default is "GlimmerDash" in the

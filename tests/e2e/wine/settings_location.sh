@@ -65,6 +65,41 @@ test_settings_location() {
     fail "the panel appears beside an existing file"
     panel_wait_end
   fi
+
+  # Links, in the prefix's drive C, where Wine shows a Unix link as a
+  # Windows program sees one: SET writes the file the link leads to (made
+  # if it is not there yet), and the link stays.
+  local links="$WINEPREFIX/drive_c/glimmerdash-links" kind start expected_start
+  for kind in to-a-file to-no-file-yet; do
+    rm -rf "$links" "$user_file"
+    mkdir -p "$links/dotfiles"
+    if [ $kind = to-a-file ]; then
+      expected_settings 1 50 2 >"$links/dotfiles/real.ini"
+      start="1 49 2"
+    else
+      start="0 29 0"
+    fi
+    ln -s dotfiles/real.ini "$links/Y-GD.ini"
+    if panel_start "$links" /c; then
+      panel_click $starttime_left_cap_x $starttime_y
+      panel_click $set_x $set_y
+      panel_wait_end
+      # shellcheck disable=SC2086
+      expected_settings $start >"$work/expected-link-$kind.ini"
+      check "a link $kind: SET writes the file it leads to" \
+        same_bytes "$links/dotfiles/real.ini" "$work/expected-link-$kind.ini"
+      check "and the link stays a link to it" [ "$(readlink "$links/Y-GD.ini")" = dotfiles/real.ini ]
+      local entries
+      entries=$(cd "$links" && find . | sort | tr '\n' ' ')
+      check "and nothing else is left beside either (got: $entries)" \
+        [ "$entries" = ". ./Y-GD.ini ./dotfiles ./dotfiles/real.ini " ]
+      check "and no per-user file is made" [ ! -e "$user_file" ]
+    else
+      fail "the panel appears beside a link $kind"
+      panel_wait_end
+    fi
+  done
+  rm -rf "$links"
 }
 
 # Neither place writable: SET reports it in its message box, whose Japanese
