@@ -20,7 +20,6 @@ std::uint32_t ChannelByte(float channel) {
 // What a corner's distance (or squared distance) to a runner is divided by.
 double FalloffDivisor(const FloorStyle& style) { return style.squareRootFalloff ? 500.0 : 10000000.0; }
 
-#if !defined(__SSE2__)
 float Distance(const FloorStyle& style, float dx, float dz) {
   const double h = style.verticalTerm;
   const double sum = static_cast<double>(dx) * dx + h * h + static_cast<double>(dz) * dz;
@@ -30,11 +29,28 @@ float Distance(const FloorStyle& style, float dx, float dz) {
 float AddLight(float channel, float colour, float distance) {
   return static_cast<float>(static_cast<double>(channel) + static_cast<double>(colour) / distance);
 }
-#endif
 
 std::uint32_t PackLight(const float light[3]) {
   return 127u * 0x01000000u + ChannelByte(light[0]) * 65536u + ChannelByte(light[1]) * 256u + ChannelByte(light[2]);
 }
+
+}  // namespace
+
+std::uint32_t PointLight(const FloorStyle& style, const RunnerPool& runners, float x, float z) {
+  float light[3] = {style.ambient, style.ambient, style.ambient};
+  for (const Runner& runner : runners.slots) {
+    if (runner.state == -1) continue;
+    const auto dx = static_cast<float>(static_cast<double>(runner.x) - x);
+    const auto dz = static_cast<float>(static_cast<double>(runner.z) - z);
+    const float d = Distance(style, dx, dz);
+    light[0] = AddLight(light[0], runner.r, d);
+    light[1] = AddLight(light[1], runner.g, d);
+    light[2] = AddLight(light[2], runner.b, d);
+  }
+  return PackLight(light);
+}
+
+namespace {
 
 // The light of every point of the line, in the sums a tile's corner had when
 // each tile lit its own: the grid's coordinates are exact, and runner −
@@ -42,17 +58,17 @@ std::uint32_t PackLight(const float light[3]) {
 // split the coordinate, so dx and dz are the floats every tile had.
 void LightLine(FloorLine& line, const float* zs, std::size_t count, const FloorStyle& style, const RunnerPool& runners,
                float x) {
+  std::size_t first = 0;
 #if defined(__SSE2__)
-  // Two points side by side in the lanes (the last one twice when the count
-  // is odd): each lane does the operations of the plain loop below, in its
-  // order, with its roundings to float. The divider is the cost, and it
-  // takes two lanes at once.
+  // Two points side by side in the lanes: each lane does the operations of
+  // PointLight, in its order, with its roundings to float. The divider is
+  // the cost, and it takes two lanes at once.
   const double h = style.verticalTerm;
   const __m128d heightTerm = _mm_set1_pd(h * h);
   const __m128d divisor = _mm_set1_pd(FalloffDivisor(style));
   auto toFloat = [](__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); };
-  for (std::size_t first = 0; first < count; first += 2) {
-    const std::size_t second = first + 1 < count ? first + 1 : first;
+  for (; first + 2 <= count; first += 2) {
+    const std::size_t second = first + 1;
     const __m128d z = _mm_setr_pd(zs[first], zs[second]);
     __m128d lanes[3];
     for (auto& lane : lanes) lane = _mm_set1_pd(style.ambient);
@@ -75,21 +91,9 @@ void LightLine(FloorLine& line, const float* zs, std::size_t count, const FloorS
     line[first].light = PackLight(light[0]);
     line[second].light = PackLight(light[1]);
   }
-#else
-  for (std::size_t point = 0; point < count; ++point) {
-    float light[3] = {style.ambient, style.ambient, style.ambient};
-    for (const Runner& runner : runners.slots) {
-      if (runner.state == -1) continue;
-      const auto dx = static_cast<float>(static_cast<double>(runner.x) - x);
-      const auto dz = static_cast<float>(static_cast<double>(runner.z) - zs[point]);
-      const float d = Distance(style, dx, dz);
-      light[0] = AddLight(light[0], runner.r, d);
-      light[1] = AddLight(light[1], runner.g, d);
-      light[2] = AddLight(light[2], runner.b, d);
-    }
-    line[point].light = PackLight(light);
-  }
 #endif
+  // The odd point, or all of them without SSE2.
+  for (; first < count; ++first) line[first].light = PointLight(style, runners, x, zs[first]);
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ using FloorLine = std::array<FloorPoint, kFloorLineCapacity>;
 void FillFloorLine(FloorLine& line, const FloorStyle& style, const RunnerPool& runners, const Matrix4& vp,
                    ScreenSize screen, float x);
 
+// The light of the point (x, z), packed: the plain loop over the runners that
+// FillFloorLine's lanes do two points at a time.
+std::uint32_t PointLight(const FloorStyle& style, const RunnerPool& runners, float x, float z);
+
 // A runner's glow colour: brightness as alpha, channels as bytes.
 std::uint32_t GlowColour(const Runner& runner);
 

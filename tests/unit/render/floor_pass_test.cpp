@@ -168,6 +168,41 @@ TEST(FloorLight, EveryCornerIsThePlainSumInSlotOrder) {
   }
 }
 
+// The lanes light two points at a time, the plain loop the odd one: every
+// point must have the plain loop's light, pairs and tail alike.
+TEST(FloorLight, TheLanesGiveEveryPointThePlainLoopsLight) {
+  std::mt19937 random(41);
+  std::uniform_real_distribution<float> place(-45000.0f, 45000.0f);
+  std::uniform_real_distribution<float> near(-3.0f, 3.0f);
+  std::uniform_real_distribution<float> channel(0.0f, 1.0f);
+  std::uniform_int_distribution<int> state(-1, 1);
+  for (int trial = 0; trial < 200; ++trial) {
+    auto runners = EmptyRunners();
+    for (Runner& runner : runners->slots) {
+      // Some runners close to a grid point, where the roundings decide most.
+      const bool close = trial % 2 == 0;
+      runner = LiveRunner(close ? near(random) * 1e-3f : place(random), close ? near(random) : place(random),
+                          channel(random), channel(random), channel(random));
+      runner.state = state(random);
+    }
+    for (int style = 0; style < 2; ++style) {
+      const FloorStyle& floor = kFloorStyles[style];
+      // Every line of the grid, as the pass lights them.
+      for (float x = Less(floor.firstValue, floor.tileSize); x < floor.loopEnd;
+           x = x < floor.firstValue ? floor.firstValue : x + floor.tileSize) {
+        auto lit = LitLine(floor, *runners, x);
+        float z = Less(floor.firstValue, floor.tileSize);
+        for (std::size_t point = 0; point < FloorLinePoints(floor); ++point) {
+          ASSERT_EQ((*lit)[point].light, PointLight(floor, *runners, x, z))
+              << "trial " << trial << ", style " << style << ", line " << x << ", point " << point << " of "
+              << FloorLinePoints(floor);
+          z = point == 0 ? floor.firstValue : z + floor.tileSize;
+        }
+      }
+    }
+  }
+}
+
 TEST(FloorPass, DrawsTheTilesInOrderAlongXThenZ) {
   auto runners = EmptyRunners();
   auto buffers = std::make_unique<FloorPassBuffers>();
