@@ -264,6 +264,41 @@ TEST(SpriteFill, StatesOtherThanTheAdditivePresetWithPointSamplingAreDeclined) {
   }
 }
 
+TEST(SpriteFill, SaturatedSumLimitsEachChannelAndClearsTheTopByte) {
+  struct Case {
+    std::uint32_t destination, added, expected;
+  };
+  for (const Case& c : {Case{0x00102030u, 0x00010203u, 0x00112233u}, Case{0x00FF8040u, 0x00020202u, 0x00FF8242u},
+                        Case{0x00C8C864u, 0x00643296u, 0x00FFFAFAu}, Case{0xFF000000u, 0x7F000001u, 0x00000001u},
+                        Case{0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu}}) {
+    EXPECT_EQ(SaturatedSum(c.destination, c.added), c.expected) << std::hex << c.destination << " + " << c.added;
+  }
+}
+
+// The row's additions four at a time and the plain sum for the rest: every
+// pixel must be the plain sum, whatever the row's length.
+TEST(SpriteFill, TexelRowsAddAsThePlainSumAtEveryLength) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<std::uint32_t> word(0, 0xFFFFFFFF);
+  std::uniform_int_distribution<int> index(0, 255);
+  std::array<std::uint32_t, 256> added;
+  for (std::uint32_t& entry : added) entry = word(random) & 0x00FFFFFFu;
+  std::vector<std::uint8_t> texels(64);
+  for (std::uint8_t& texel : texels) texel = static_cast<std::uint8_t>(index(random));
+  for (std::int64_t count = 0; count <= 19; ++count) {
+    std::vector<std::int32_t> columns(static_cast<std::size_t>(count));
+    for (std::int32_t& column : columns) column = index(random) % 64;
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(count) + 1);
+    for (std::uint32_t& pixel : row) pixel = word(random);
+    std::vector<std::uint32_t> expected = row;  // the last pixel is past the row and stays
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      expected[i] = SaturatedSum(row[i], added[texels[static_cast<std::size_t>(columns[i])]]);
+    }
+    AddTexelRow(row.data(), texels.data(), columns.data(), added.data(), count);
+    EXPECT_EQ(row, expected) << count << " pixels";
+  }
+}
+
 TEST(SpriteFill, TexturesOfMoreThan256ColoursCannotBeIndexed) {
   PixelSurface texture(32, 32);
   for (std::size_t i = 0; i < texture.pixels.size(); ++i) texture.pixels[i] = static_cast<std::uint32_t>(i * 0x010101u);
