@@ -33,7 +33,15 @@ RasterState Blended(const PixelSurface* texture, std::uint32_t filter, std::uint
   return state;
 }
 
-TEST(TriangleFill, BothBuildsMatchTheReferenceLoopInEveryState) {
+// The four-lane build, and the eight-lane one where the processor has AVX2.
+const char* BuildName(FillWidth width) { return width == FillWidth::Narrow ? "FourLanes" : "EightLanes"; }
+class TriangleFillBuild : public testing::TestWithParam<FillWidth> {};
+
+TEST_P(TriangleFillBuild, MatchesTheReferenceLoopInEveryState) {
+  const FillWidth width = GetParam();
+  if (width == FillWidth::Widest && !EightLanesAvailable()) {
+    GTEST_SKIP() << "the eight-lane build needs AVX2, which this processor lacks";
+  }
   std::mt19937 random(5);
   const PixelSurface grey = RandomTexture(64, 64, true, random);
   const PixelSurface coloured = RandomTexture(16, 32, false, random);
@@ -86,21 +94,21 @@ TEST(TriangleFill, BothBuildsMatchTheReferenceLoopInEveryState) {
       FillReference(expected, setups[0], 0, 199);
       // Drawn in two bands, split at some row: each band alone must give its rows.
       const std::int32_t split = row(random);
-      for (const FillWidth width : {FillWidth::Narrow, FillWidth::Widest}) {
-        for (const TexelQuads* quads : {static_cast<const TexelQuads*>(nullptr), static_cast<const TexelQuads*>(&texelQuads)}) {
-          PixelSurface actual = start;
-          FillTriangle(actual, setups[0], split, 199, quads, width);
-          FillTriangle(actual, setups[0], 0, split - 1, quads, width);
-          ASSERT_EQ(actual.pixels, expected.pixels)
-              << c.what << ", triangle " << trial << (width == FillWidth::Narrow ? ", four lanes" : ", widest")
-              << (quads != nullptr ? ", texel quads" : "");
-        }
+      for (const TexelQuads* quads : {static_cast<const TexelQuads*>(nullptr), static_cast<const TexelQuads*>(&texelQuads)}) {
+        PixelSurface actual = start;
+        FillTriangle(actual, setups[0], split, 199, quads, width);
+        FillTriangle(actual, setups[0], 0, split - 1, quads, width);
+        ASSERT_EQ(actual.pixels, expected.pixels)
+            << c.what << ", triangle " << trial << (quads != nullptr ? ", texel quads" : "");
       }
       filled += expected.pixels != start.pixels;
     }
     EXPECT_GT(filled, 100) << c.what;  // most triangles cover pixels
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, TriangleFillBuild, testing::Values(FillWidth::Narrow, FillWidth::Widest),
+                         [](const testing::TestParamInfo<FillWidth>& build) { return BuildName(build.param); });
 
 TEST(RasterRules, TexturePositionsWrapToTheirTexelFromAnywhere) {
   struct Case {

@@ -8,15 +8,6 @@ namespace {
 
 bool PowerOfTwo(std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
-bool EightLanesAvailable() {
-#if defined(GLIMMERDASH_EIGHT_LANE_FILL)
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-#else
-  return false;
-#endif
-}
-
 // What the lanes shade: source alpha over the destination or added to it,
 // with the texture's (opaque) alpha times the vertex alpha.
 bool Vectorised(const RasterState& state) {
@@ -27,6 +18,15 @@ bool Vectorised(const RasterState& state) {
 }
 
 }  // namespace
+
+bool EightLanesAvailable() {
+#if defined(GLIMMERDASH_EIGHT_LANE_FILL)
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+#else
+  return false;
+#endif
+}
 
 void MakeTexelQuads(const PixelSurface& texture, TexelQuads& quads) {
   quads.texture = &texture;

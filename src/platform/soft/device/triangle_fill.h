@@ -30,6 +30,8 @@ void MakeTexelQuads(const PixelSurface& texture, TexelQuads& quads);
 void FillTriangle(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
                   const TexelQuads* quads = nullptr, FillWidth width = FillWidth::Widest);
 
-// The eight-lane build, only where the processor has AVX2.
+// Whether the processor has AVX2 and the eight-lane build is in.
+bool EightLanesAvailable();
+// The eight-lane build, only where EightLanesAvailable.
 void FillEightLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
                     const TexelQuads* quads);
