@@ -40,16 +40,12 @@ void BandedFrame::Fit(std::int32_t width, std::int32_t height) {
   bandCosts_.resize(bands);
 }
 
-bool BandedFrame::Full() const {
-  return commands_.size() == kHeld || triangles_.size() == kHeld || unclipped_ == kHeld ||
-         sprites_.size() == kHeld || copies_.size() == kHeld;
-}
-
 void BandedFrame::Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::int32_t columns,
                       std::uint32_t index) {
   if (commands_.empty()) team_.Ready();  // a frame begins: its bands follow its set-up
   commands_.push_back({kind, top, bottom, columns, index});
-  if (Full()) Draw(target);
+  // Every command adds at most one of its kind, so no kind's list fills first.
+  if (commands_.size() == kHeld) Draw(target);
 }
 
 void BandedFrame::Clear(PixelSurface& target) {

@@ -87,7 +87,6 @@ class BandedFrame {
 
   void Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::int32_t columns,
            std::uint32_t index);
-  bool Full() const;
   // The set-ups of what was held since the last Draw for `target`, shared over the team.
   void SetUp(PixelSurface& target);
   void SetUpChunk(std::int32_t chunk);
