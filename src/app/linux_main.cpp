@@ -11,8 +11,10 @@
 #include "app/linux_main_arguments.h"
 #include "app/linux_saver.h"
 #include "app/linux_usage.h"
+#include "app/standard_output.h"
 #include "platform/posix/file_settings_storage.h"
 #include "platform/posix/monotonic_clock.h"
+#include "platform/posix/signal_cleanup.h"
 #include "platform/soft/canvas/text.h"
 #include "platform/linux_windows/frame_rate_line.h"
 #include "platform/soft/headless/headless_window_system.h"
@@ -58,6 +60,8 @@ int RunUnderXScreensaver(const XScreensaverRun& run, const LinuxArguments& argum
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenNullOnClosedStandardDescriptors();
+  RemoveLeftoversOnTerminationSignals();  // SET's temporary file
   auto parsed = ParseLinuxArguments(argc, argv);
   if (const std::string* error = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "glimmerdash: %s\n", error->c_str());
@@ -67,7 +71,8 @@ int main(int argc, char** argv) {
   const LinuxArguments& arguments = std::get<LinuxArguments>(parsed);
   if (arguments.request != LinuxRequest::Run) {
     const std::string_view text = arguments.request == LinuxRequest::PrintUsage ? LinuxUsage() : LinuxVersion();
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return StandardOutputWritten("glimmerdash") ? 0 : 1;
   }
   FileSettingsStorage file;
   MonotonicClock clock;

@@ -25,7 +25,9 @@ for spelling in -h -help --h "/s --help" "--root --fps -h" "--help --window-id";
   code=$?
   [ "$code" = 0 ] && [ "$out" = "$usage" ] || fail "'$spelling' exited $code or printed another text"
 done
-"$saver" --help >/dev/full 2>/dev/null && fail "--help into a full disk ended with 0"
+"$saver" --help >/dev/full 2>err && fail "--help into a full disk ended with 0"
+[ "$(cat err)" = "glimmerdash: cannot write the output: No space left on device" ] ||
+  fail "--help into a full disk said: $(cat err)"
 
 version=$("$saver" --version 2>err)
 code=$?
