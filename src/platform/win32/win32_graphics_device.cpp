@@ -1,6 +1,7 @@
 #include "platform/win32/win32_graphics_device.h"
 
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_monitors.h"
 
 namespace {
 
@@ -57,9 +58,14 @@ IDirectDrawSurface7*& Win32GraphicsDevice::SurfaceSlot(DeviceSurface surface) {
   return logoTexture_;
 }
 
+// With several monitors the default driver runs in emulation at the normal
+// cooperative level, where a HAL 3D device may not be had: the primary
+// monitor's own device draws the picture, which is shown on that monitor.
 DeviceResult Win32GraphicsDevice::CreateDirectDraw() {
+  std::optional<GUID> primaryDevice = PrimaryMonitorDirectDrawDevice();
   void* created = nullptr;
-  const HRESULT result = DirectDrawCreateEx(nullptr, &created, IID_IDirectDraw7, nullptr);
+  const HRESULT result =
+      DirectDrawCreateEx(primaryDevice ? &*primaryDevice : nullptr, &created, IID_IDirectDraw7, nullptr);
   if (result == DD_OK) directDraw_ = static_cast<IDirectDraw7*>(created);
   return ResultOf(result);
 }

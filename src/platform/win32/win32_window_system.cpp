@@ -5,6 +5,7 @@
 
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_monitors.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
@@ -93,10 +94,27 @@ WindowHandle Win32WindowSystem::FindWindow(std::string_view className, std::stri
   return FromHwnd(FindWindowA(classText.c_str(), titleText.c_str()));
 }
 
+// A top-level window over more than the primary monitor (the full-screen
+// saver on a virtual screen of several monitors) has its picture on the
+// primary monitor alone, at that monitor's size: its client area is answered
+// as that monitor's rectangle, which on the screen starts at the origin, so
+// the scene takes that size and the blit of the client rectangle lands there.
+// The rest of the window stays the class's black.
 bool Win32WindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
+  HWND handle = ToHwnd(window);
   RECT client{};
-  if (!::GetClientRect(ToHwnd(window), &client)) return false;
+  if (!::GetClientRect(handle, &client)) return false;
   rect = WindowRect{client.left, client.top, client.right, client.bottom};
+  if ((GetWindowLongA(handle, GWL_STYLE) & WS_CHILD) != 0) return true;
+  const std::optional<RECT> primary = PrimaryMonitorOfSeveral();
+  if (!primary) return true;
+  POINT origin{0, 0};
+  ClientToScreen(handle, &origin);
+  const RECT onScreen{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  const bool coversPrimary = onScreen.left <= primary->left && onScreen.top <= primary->top &&
+                             onScreen.right >= primary->right && onScreen.bottom >= primary->bottom;
+  const bool isPrimary = EqualRect(&onScreen, &*primary) != FALSE;
+  if (coversPrimary && !isPrimary) rect = WindowRect{primary->left, primary->top, primary->right, primary->bottom};
   return true;
 }
 

@@ -33,17 +33,8 @@ wine_select() {  # [<folder>]
 
 # A private X server of the given size with Wine on it. Call wine_select first.
 wine_session_start() {  # <windows build tree> [<screen WxH>]
-  build_tree=$(cd "$1" && pwd)
+  wine_tree "$1"
   screen_size=${2:-1024x768}
-  scr="$build_tree/GlimmerDash.scr"
-  probe="$build_tree/wine_probe.exe"
-  work="$build_tree/wine-work"
-  mkdir -p "$work"
-  export WINEPREFIX="$build_tree/wineprefix"
-  export WINEDEBUG=-all
-  # No Mono or Gecko installer dialogs while the prefix is made.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-
   local displayfile="$work/display"
   rm -f "$displayfile"
   # The server's own GLX must not load the 32-bit Mesa drivers.
@@ -54,6 +45,24 @@ wine_session_start() {  # <windows build tree> [<screen WxH>]
   while [ ! -s "$displayfile" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
   export DISPLAY=":$(cat "$displayfile")"
   trap wine_session_stop EXIT
+  wine_prefix_fresh
+  wine_desktop_hold
+}
+
+# The build tree's programs and Wine's settings for them.
+wine_tree() {  # <windows build tree>
+  build_tree=$(cd "$1" && pwd)
+  scr="$build_tree/GlimmerDash.scr"
+  probe="$build_tree/wine_probe.exe"
+  work="$build_tree/wine-work"
+  mkdir -p "$work"
+  export WINEPREFIX="$build_tree/wineprefix"
+  export WINEDEBUG=-all
+  # No Mono or Gecko installer dialogs while the prefix is made.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+wine_prefix_fresh() {
   # A fresh prefix for every run, so no state of an earlier run leaks in.
   rm -rf "$WINEPREFIX"
   timeout 120 "$wine_loader" wineboot -i >"$work/wineboot.log" 2>&1 || true
@@ -71,8 +80,11 @@ wine_session_start() {  # <windows build tree> [<screen WxH>]
   timeout 60 "$wine_loader" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
     /v 'Arial Black' /t REG_SZ /d 'Roboto Black' /f >>"$work/wineboot.log" 2>&1 || true
   timeout 60 wineserver -w || true
-  # Keeps Wine's desktop process up between the tests: one that starts with
-  # a saver may take the activation from it, which ends a full-screen saver.
+}
+
+# Keeps Wine's desktop process up between the tests: one that starts with a
+# saver may take the activation from it, which ends a full-screen saver.
+wine_desktop_hold() {
   "$wine_loader" "$probe" hold >/dev/null 2>&1 &
   holder_pid=$!
   sleep 3

@@ -10,7 +10,8 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-for part in resources installer fullscreen preview switches panel panel_dpi logo settings_location device_failure platform trace parity; do
+. "$here/../two_monitors.sh"
+for part in resources installer fullscreen preview switches panel panel_dpi logo settings_location device_failure platform trace parity monitors; do
   . "$here/$part.sh"
 done
 
@@ -32,14 +33,18 @@ if ! wine_can_run; then
   say "SKIP: Wine cannot run Windows programs on this machine"
   exit 0
 fi
-only=${GLIMMERDASH_WINE_TESTS:-resources fullscreen preview switches panel panel_dpi logo_fallback_face settings_location settings_unwritable settings_hostile device_failure fault_guard password_libraries ${packages:+installer} trace parity}
+only=${GLIMMERDASH_WINE_TESTS:-resources fullscreen preview switches panel panel_dpi logo_fallback_face settings_location settings_unwritable settings_hostile device_failure fault_guard password_libraries ${packages:+installer} trace parity monitors}
 for name in $only; do
-  "test_$name"
+  [ "$name" = monitors ] || "test_$name"
 done
 if [[ " $only " == *" parity "* ]]; then
   wine_session_stop
   wine_session_start "$1" 1920x1080
   test_parity
+fi
+# On a server of its own, so last.
+if [[ " $only " == *" monitors "* ]]; then
+  test_monitors
 fi
 if [ "$failures" -gt 0 ]; then
   say "$failures Wine check(s) failed; screenshots and logs in $work"

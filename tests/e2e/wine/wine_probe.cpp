@@ -15,7 +15,12 @@
 //       stays until killed, so that Wine's desktop process is up all along
 //   wine_probe paint-child <window>
 //       paints a child of that window red for three seconds
+//   wine_probe monitors
+//       prints the number of monitors, the primary one's rectangle, the screen
+//       device context's bounding box and whether DirectDraw names a device
+//       of its own for the primary monitor
 #include <windows.h>
+#include <ddraw.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -262,6 +267,35 @@ int RunMessageText(int argc, char** argv) {
   return 0;
 }
 
+BOOL WINAPI FindPrimaryDevice(GUID* device, LPSTR, LPSTR, LPVOID context, HMONITOR monitor) {
+  if (device != nullptr && monitor == MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)) {
+    *static_cast<bool*>(context) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int RunMonitors() {
+  MONITORINFO primary{};
+  primary.cbSize = sizeof primary;
+  GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+  HDC screen = GetDC(nullptr);
+  RECT box{};
+  GetClipBox(screen, &box);
+  ReleaseDC(nullptr, screen);
+  bool named = false;
+  using Enumerate = HRESULT(WINAPI*)(LPDDENUMCALLBACKEXA, LPVOID, DWORD);
+  HMODULE ddraw = LoadLibraryA("ddraw.dll");
+  const auto enumerate =
+      reinterpret_cast<Enumerate>(reinterpret_cast<void*>(GetProcAddress(ddraw, "DirectDrawEnumerateExA")));
+  if (enumerate != nullptr) enumerate(FindPrimaryDevice, &named, DDENUM_ATTACHEDSECONDARYDEVICES);
+  const RECT& p = primary.rcMonitor;
+  std::printf("monitors %d\nprimary %ld %ld %ld %ld\nscreen %ld %ld %ld %ld\nprimary device %s\n",
+              GetSystemMetrics(SM_CMONITORS), p.left, p.top, p.right, p.bottom, box.left, box.top, box.right,
+              box.bottom, named ? "named" : "none");
+  return 0;
+}
+
 int RunCwd() {
   char directory[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, directory);
@@ -277,6 +311,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "client") == 0) return RunClient(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "preview") == 0) return RunPreview(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "cwd") == 0) return RunCwd();
+  if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0) return RunMonitors();
   if (argc >= 2 && std::strcmp(argv[1], "paint-child") == 0) return RunPaintChild(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "message-text") == 0) return RunMessageText(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "hold") == 0) {
@@ -284,6 +319,6 @@ int main(int argc, char** argv) {
     GetDesktopWindow();
     Sleep(INFINITE);
   }
-  std::fprintf(stderr, "usage: wine_probe exit-code|client|preview|cwd|message-text|hold|paint-child ...\n");
+  std::fprintf(stderr, "usage: wine_probe exit-code|client|preview|cwd|message-text|hold|paint-child|monitors ...\n");
   return 2;
 }

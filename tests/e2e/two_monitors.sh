@@ -1,0 +1,142 @@
+# Two monitors on a private Xorg server with the dummy video driver: one
+# device with two RandR outputs, DUMMY0 (the primary, 1024 x 768) and DUMMY1
+# (800 x 600) beside it. Xvfb has a single output, so only this server can
+# show a program several monitors. Xorg needs root here (CI is root).
+# Source it, then:
+#   two_monitors_start <work folder>   sets DISPLAY and xorg_pid, or returns 1
+#   two_monitors_arrange right-of|left-of   puts DUMMY1 on that side of DUMMY0,
+#       and sets primary_x and second_x, where each starts on the X screen
+#   two_monitors_check_pictures <first.png> <second.png> <what>
+#       screenshots of the screen a second apart: the scene on the primary
+#       monitor, the other one black (calls the caller's pass and fail)
+#   two_monitors_stop
+
+two_monitors_primary=1024x768
+two_monitors_second=800x600
+two_monitors_width=1824
+two_monitors_height=768
+
+# Why this machine cannot run the server, or nothing when it can.
+two_monitors_unavailable() {
+  if [ "$(id -u)" != 0 ]; then
+    echo "Xorg runs only as root here"
+  elif ! command -v Xorg >/dev/null || ! command -v xrandr >/dev/null; then
+    echo "Xorg or xrandr is not installed (scripts/packages-test.txt)"
+  elif ! ls /usr/lib/xorg/modules/drivers/dummy_drv.so >/dev/null 2>&1; then
+    echo "Xorg's dummy video driver is not installed (scripts/packages-test.txt)"
+  fi
+}
+
+two_monitors_start() {  # <work folder>
+  local folder
+  folder=$(mkdir -p "$1" && cd "$1" && pwd)
+  # Xorg takes a configuration file by an absolute path only when run as root.
+  cat >"$folder/xorg-dummy.conf" <<EOF
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1024x768"
+    Virtual 2048 768
+  EndSubSection
+EndSection
+EOF
+  local displayfile="$folder/xorg-display"
+  rm -f "$displayfile"
+  # Its own log file: the default one under /var/log is shared by every server.
+  env -u LD_LIBRARY_PATH -u LIBGL_DRIVERS_PATH \
+    Xorg -displayfd 8 -config "$folder/xorg-dummy.conf" -logfile "$folder/xorg.log" -noreset -nolisten tcp \
+    -novtswitch -sharevts 8>"$displayfile" >"$folder/xorg-output.log" 2>&1 &
+  xorg_pid=$!
+  local tries=0
+  while [ ! -s "$displayfile" ] && [ $tries -lt 100 ] && kill -0 "$xorg_pid" 2>/dev/null; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  if [ ! -s "$displayfile" ]; then
+    two_monitors_stop
+    return 1
+  fi
+  export DISPLAY=":$(cat "$displayfile")"
+  xrandr --addmode DUMMY1 "$two_monitors_second" 2>/dev/null
+  two_monitors_arrange right-of
+}
+
+two_monitors_arrange() {  # right-of|left-of
+  xrandr --output DUMMY0 --primary --mode "$two_monitors_primary" \
+    --output DUMMY1 --mode "$two_monitors_second" "--$1" DUMMY0 || return 1
+  if [ "$1" = right-of ]; then
+    primary_x=0 second_x=1024
+  else
+    primary_x=800 second_x=0
+  fi
+  # The server's own account, for the log and as the proof of the arrangement.
+  [ "$(xrandr --listmonitors | grep -c '^ [0-9]:')" = 2 ]
+}
+
+two_monitors_stop() {
+  if [ -n "${xorg_pid:-}" ]; then
+    kill "$xorg_pid" 2>/dev/null
+    wait "$xorg_pid" 2>/dev/null
+  fi
+  xorg_pid=""
+}
+
+# Mean and largest brightness (0 to 1) of a part of an image.
+two_monitors_region_mean() {  # <image> <geometry>
+  "${magick_convert:-convert}" "$1" -crop "$2" +repage -colorspace gray -format '%[fx:mean]' info:
+}
+two_monitors_region_max() {  # <image> <geometry>
+  "${magick_convert:-convert}" "$1" -crop "$2" +repage -colorspace gray -format '%[fx:maxima]' info:
+}
+
+two_monitors_check_pictures() {  # <first.png> <second.png> <what>
+  local primary="1024x768+$primary_x+0" second="800x768+$second_x+0"
+  local mean changed brightest logo beside
+  mean=$(two_monitors_region_mean "$1" "$primary")
+  "${magick_convert:-convert}" "$1" -crop "$primary" +repage "$1.primary.png"
+  "${magick_convert:-convert}" "$2" -crop "$primary" +repage "$2.primary.png"
+  changed=$(compare -metric AE "$1.primary.png" "$2.primary.png" null: 2>&1 | cut -d' ' -f1)
+  brightest=$(two_monitors_region_max "$2" "$second")
+  # The logo is laid over the scene's top right corner, 256 x 128: at the
+  # primary monitor's own corner when the scene has that monitor's size and
+  # is shown there unscaled.
+  logo=$(two_monitors_region_mean "$1" "256x128+$((primary_x + 768))+0")
+  beside=$(two_monitors_region_mean "$1" "256x128+$((primary_x + 512))+0")
+  echo "  $3: primary mean $mean, $changed pixels changed in a second, logo corner $logo beside $beside;" \
+    "other monitor's brightest $brightest"
+  if awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }'; then pass "$3: the primary monitor shows the scene"; else
+    fail "$3: the primary monitor is black"
+  fi
+  if [ "${changed:-0}" -gt 1000 ]; then pass "$3: the scene animates there"; else
+    fail "$3: the primary monitor's picture stands still"
+  fi
+  if awk -v l="$logo" -v b="$beside" 'BEGIN { exit !(l > b + 0.05) }'; then
+    pass "$3: the logo lies in the primary monitor's top right corner"
+  else
+    fail "$3: no logo in the primary monitor's top right corner"
+  fi
+  if [ "$brightest" = 0 ]; then pass "$3: the other monitor is black"; else
+    fail "$3: the other monitor shows something (brightest $brightest)"
+  fi
+}

@@ -1,0 +1,82 @@
+# /s on two monitors, in both arrangements: the window covers both, the scene
+# is drawn on the primary monitor at its own size, the other stays black, and
+# input on either ends the saver. Runs on its own Xorg server (Xvfb cannot
+# show Wine two monitors), so it comes last. Sourced by run_all.sh, after
+# fullscreen.sh (saver_start and the like) and ../two_monitors.sh.
+
+# The server first: the session's stop waits for every process it started.
+monitors_session_stop() {
+  two_monitors_stop
+  wine_session_stop
+}
+
+# Wine reads the monitors when its desktop starts: a fresh one for each arrangement.
+monitors_wine_restart() {
+  [ -n "${holder_pid:-}" ] && kill "$holder_pid" 2>/dev/null
+  timeout 20 wineserver -k >/dev/null 2>&1 || true
+  wait "$holder_pid" 2>/dev/null
+  wine_desktop_hold
+}
+
+check_two_monitors() {  # right-of|left-of
+  local order=$1 shot="$work/monitors-$1"
+  say "  the second monitor $order the primary"
+  if ! two_monitors_arrange "$order"; then
+    fail "xrandr arranges the monitors $order"
+    return
+  fi
+  monitors_wine_restart
+  local layout expected_screen
+  layout=$(wine_run 20 "$probe" monitors | tr '\n' ' ')
+  say "  Wine sees: $layout"
+  if [ "$order" = right-of ]; then expected_screen="0 0 1824 768"; else expected_screen="-800 0 1024 768"; fi
+  check "Wine sees two monitors, the primary at (0,0)-(1024,768), the screen $expected_screen" \
+    [ "$layout" = "monitors 2 primary 0 0 1024 768 screen $expected_screen primary device named " ]
+
+  saver_start
+  if ! wait_for 30 saver_window_up; then
+    fail "a window titled \"Screen Saver\" appears"
+    saver_wait_end 1
+    return
+  fi
+  local screen_size=${two_monitors_width}x${two_monitors_height}
+  covers_seen=none
+  wait_for 5 covers_screen
+  check "the window covers both monitors (saw $covers_seen)" [ "$covers_seen" = "0 0 $two_monitors_width $two_monitors_height" ]
+  sleep 2
+  screenshot "$shot-1.png"
+  sleep 1
+  screenshot "$shot-2.png"
+  two_monitors_check_pictures "$shot-1.png" "$shot-2.png" "/s, the second monitor $order"
+
+  if [ "$order" = right-of ]; then
+    xdotool key a
+    saver_wait_end 2
+    check "a key press ends it with exit code 0 (got $saver_status)" [ "$saver_status" = "0" ]
+  else
+    xdotool mousemove $((second_x + 400)) 300 click 1
+    saver_wait_end 2
+    check "a mouse button on the other monitor ends it with exit code 0 (got $saver_status)" \
+      [ "$saver_status" = "0" ]
+  fi
+}
+
+test_monitors() {
+  say "== /s on two monitors"
+  local unavailable
+  unavailable=$(two_monitors_unavailable)
+  if [ -n "$unavailable" ]; then
+    say "  SKIP: $unavailable"
+    return
+  fi
+  wine_session_stop
+  trap monitors_session_stop EXIT
+  if ! two_monitors_start "$work/two-monitors"; then
+    fail "Xorg starts with the dummy driver (log: $work/two-monitors/xorg.log)"
+    return
+  fi
+  check_two_monitors right-of
+  check_two_monitors left-of
+  monitors_session_stop
+  trap - EXIT
+}
