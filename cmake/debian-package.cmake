@@ -35,9 +35,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not libraries, so dpkg-shlibdeps cannot find them: the faces the text is drawn in.
+# Not libraries, so dpkg-shlibdeps cannot find them: the faces the text is drawn in (the panel's
+# gothic, the dialog units' and the frame-rate line's DejaVu, the logo's Roboto Black, without which
+# a wider fallback cuts the logo's texts short).
 # libepoxy loads GL at run time, so dpkg-shlibdeps cannot see it either; without it the saver draws in software.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-ipafont-gothic, libgl1")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-ipafont-gothic, fonts-roboto-unhinted, libgl1")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

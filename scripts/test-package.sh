@@ -52,6 +52,85 @@ MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/glimmerdash.6.gz" >
 [ ! -s "$work/man.log" ] && grep -q "^GLIMMERDASH(6)" "$work/page" && pass "man -l renders the packaged page" ||
   fail "man -l: $(cat "$work/man.log")"
 
+# --- Installed as a user installs it, and tried with xscreensaver ----------------------------
+
+# On a machine of its own (CI, a fresh Debian) the package goes in with apt, which brings its
+# Depends and Recommends as it does for a user; elsewhere the unpacked files stand in for it.
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "${CI:-}" = true ]; then
+  if DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --reinstall "$deb" >"$work/apt.log" 2>&1; then
+    pass "apt-get installs the package with its Depends and Recommends"
+  else
+    fail "apt-get install:"; sed 's/^/    /' "$work/apt.log"
+  fi
+  hack=/usr/libexec/xscreensaver/glimmerdash
+  path=/usr/local/bin:/usr/bin:/bin:/usr/games
+else
+  echo "(not CI: the unpacked files stand in for an installed package)"
+  path=$work/root/usr/libexec/xscreensaver:/usr/local/bin:/usr/bin:/bin
+fi
+
+# xscreensaver runs no hacks as root: as root, a user of the test's own; else the caller.
+chmod 755 "$work"
+home=$work/home
+if [ "$(id -u)" -eq 0 ]; then
+  user=glimmerdash-test-$$
+  useradd --home-dir "$home" --create-home --shell /bin/sh --user-group "$user"
+  trap 'as_user_cleanup; rm -rf "$work"' EXIT
+else
+  user=$(id -un)
+  mkdir -p "$home"
+fi
+as_user_cleanup() {
+  for pid in ${user_pids:-}; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  [ "$(id -u)" -eq 0 ] && userdel "$user" 2>/dev/null
+}
+[ "$(id -u)" -eq 0 ] || trap 'as_user_cleanup; rm -rf "$work"' EXIT
+# The user's programs: as that user (setpriv runs each in its own place, so that $! is its pid),
+# with a clean environment.
+run_as=()
+[ "$(id -u)" -eq 0 ] && run_as=(setpriv --reuid="$user" --regid="$user" --init-groups)
+as_user() { "${run_as[@]}" env -i HOME="$home" PATH="$path" DISPLAY="${DISPLAY:-}" LANG=C.UTF-8 "$@"; }
+
+# The user's own X server, which the user's programs may connect to.
+"${run_as[@]}" sh -c 'exec Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$1" >"$2" 2>&1' sh \
+  "$home/display" "$home/xvfb.log" </dev/null &
+user_pids="$!"
+for _ in $(seq 100); do [ -s "$home/display" ] && break; sleep 0.1; done
+[ -s "$home/display" ] || { echo "Xvfb did not start:" >&2; cat "$home/xvfb.log" >&2; exit 2; }
+export DISPLAY=":$(cat "$home/display")"
+
+# The faces the saver draws in (the logo's and the frame-rate line's), as fontconfig matches them
+# for the hack: each must be the family asked for, not a fallback whose letters run wider than the
+# logo has room for, and come from a package that Depends or Recommends names.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+# (timeout ends it: its exit code is not the point)
+(cd "$home" && as_user env FC_DEBUG=1 stdbuf -oL timeout 3 "$hack" --window --fps) >"$work/fontconfig.log" 2>&1 || true
+awk '
+  /^Match Pattern/ { state = "asked"; next }
+  /^Best score/ { state = "matched"; next }
+  state == "asked" && /^\tfamily:/ {
+    n = split($0, part, "\"")
+    for (i = 2; i < n; i += 2) if (substr(part[i + 1], 1, 3) == "(s)") { asked = part[i]; break }
+    state = ""
+  }
+  state == "matched" && /^\tfamily:/ { families = $0 }
+  state == "matched" && /^\tfile:/ { split($0, file, "\""); print asked "\t" file[2] "\t" families; state = "" }
+' "$work/fontconfig.log" | sort -u >"$work/faces"
+[ -s "$work/faces" ] || fail "the hack matched no face (FC_DEBUG gave: $(head -3 "$work/fontconfig.log"))"
+while IFS=$'\t' read -r asked file families; do
+  [[ "$families" == *"\"$asked\""* ]] && pass "\"$asked\" is matched by itself: $(basename "$file")" ||
+    fail "\"$asked\" is stood in for by $file ($families)"
+  owner=$(dpkg -S "$(readlink -f "$file")" 2>/dev/null | head -1 | cut -d: -f1 || true)
+  [[ -n "$owner" && ", $depends, $recommends," == *", $owner"[\ ,]* ]] &&
+    pass "$(basename "$file") comes from $owner, which the package names" ||
+    fail "$file comes from ${owner:-no package}, which neither Depends nor Recommends ($recommends) names"
+done <"$work/faces"
+
 if [ "$failures" -gt 0 ]; then
   echo "package: $failures failed"
   exit 1
