@@ -2,7 +2,10 @@
 # The Debian package: built by scripts/package.sh, clean under lintian, holding
 # the hack, its settings description, its manual page and its link, with a
 # Depends that names the package of every library the hack needs, and a hack
-# that runs from the unpacked files.
+# that runs from the unpacked files. Then, installed with apt on a machine of
+# its own (CI=true): the faces the saver draws in come from the packages it
+# names, and the README's xscreensaver steps work with Debian's xscreensaver,
+# run as a user the test makes (or the caller, when not root).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 echo "== the Debian package"
@@ -84,17 +87,31 @@ else
 fi
 as_user_cleanup() {
   for pid in ${user_pids:-}; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
-  [ "$(id -u)" -eq 0 ] && userdel "$user" 2>/dev/null
+  if [ "$(id -u)" -eq 0 ]; then
+    # The programs those started (xscreensaver's own, the hack) end with the X server.
+    for _ in $(seq 50); do pgrep -u "$user" >/dev/null || break; sleep 0.1; done
+    userdel "$user" 2>/dev/null || echo "the test user $user is left behind" >&2
+  fi
 }
 [ "$(id -u)" -eq 0 ] || trap 'as_user_cleanup; rm -rf "$work"' EXIT
 # The user's programs: as that user (setpriv runs each in its own place, so that $! is its pid),
 # with a clean environment.
 run_as=()
 [ "$(id -u)" -eq 0 ] && run_as=(setpriv --reuid="$user" --regid="$user" --init-groups)
-as_user() { "${run_as[@]}" env -i HOME="$home" PATH="$path" DISPLAY="${DISPLAY:-}" LANG=C.UTF-8 "$@"; }
+user_env() { echo HOME="$home" PATH="$path" DISPLAY="${DISPLAY:-}" DBUS_SESSION_BUS_ADDRESS="${bus:-}" LANG=C.UTF-8; }
+# shellcheck disable=SC2046 # (the words of user_env hold no blanks)
+as_user() { "${run_as[@]}" env -i $(user_env) "$@"; }
+# One started in the background from $home, whose pid is $!.
+start_as_user() {  # log program arguments...
+  local log=$1
+  shift
+  # shellcheck disable=SC2046
+  (cd "$home" && exec "${run_as[@]}" env -i $(user_env) "$@") \
+    >"$log" 2>&1 </dev/null &
+}
 
 # The user's own X server, which the user's programs may connect to.
 "${run_as[@]}" sh -c 'exec Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$1" >"$2" 2>&1' sh \
@@ -102,7 +119,13 @@ as_user() { "${run_as[@]}" env -i HOME="$home" PATH="$path" DISPLAY="${DISPLAY:-
 user_pids="$!"
 for _ in $(seq 100); do [ -s "$home/display" ] && break; sleep 0.1; done
 [ -s "$home/display" ] || { echo "Xvfb did not start:" >&2; cat "$home/xvfb.log" >&2; exit 2; }
-export DISPLAY=":$(cat "$home/display")"
+DISPLAY=":$(cat "$home/display")"
+export DISPLAY
+# And a session bus, over which the settings program shows its list to the accessibility tools.
+as_user dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 >"$work/bus" 2>"$work/bus.log" ||
+  { echo "no session bus: $(cat "$work/bus.log")" >&2; exit 2; }
+bus=$(sed -n 1p "$work/bus")
+user_pids="$user_pids $(sed -n 2p "$work/bus")"
 
 # The faces the saver draws in (the logo's and the frame-rate line's), as fontconfig matches them
 # for the hack: each must be the family asked for, not a fallback whose letters run wider than the
@@ -130,6 +153,94 @@ while IFS=$'\t' read -r asked file families; do
     pass "$(basename "$file") comes from $owner, which the package names" ||
     fail "$file comes from ${owner:-no package}, which neither Depends nor Recommends ($recommends) names"
 done <"$work/faces"
+
+# The README's steps with Debian's xscreensaver: ~/.xscreensaver made of the one line it gives
+# (xscreensaver adds its own hacks after it) lists the hack under its name, the daemon runs it
+# by that line, and the settings program's preview draws it.
+line='programs: GL: "GlimmerDash" glimmerdash --root \n'
+grep -qF -- "$line" "$top/README.md" && pass "the README gives the line" || fail "the README lacks: $line"
+grep -qF -- "$line" "$work/page" && pass "the manual page gives the line" || fail "the manual page lacks: $line"
+{
+  printf '%s\n' "$line"
+  # The settings program opens on the first hack of the list, ours, and previews it.
+  printf 'selected: 0\n'
+} >"$home/.xscreensaver"
+[ "$(id -u)" -eq 0 ] && chown "$user:" "$home/.xscreensaver"
+lit_and_moving() {  # window what
+  import -window "$1" "$work/a.png" && sleep 1 && import -window "$1" "$work/b.png" || {
+    fail "$2: no screenshot"
+    return
+  }
+  local brightness changed
+  brightness=$(convert "$work/b.png" -colorspace Gray -format '%[fx:mean]' info:)
+  # (compare's exit code says whether they differ)
+  changed=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1 || true)
+  awk -v b="$brightness" -v c="${changed:-0}" 'BEGIN { exit !(b > 0.03 && c > 500) }' &&
+    pass "$2: lit (mean $brightness) and moving ($changed pixels changed)" ||
+    fail "$2: mean brightness $brightness, $changed pixels changed"
+}
+ours() { [ "$(readlink -f "/proc/$1/exe" 2>/dev/null)" = "$(readlink -f "$hack")" ]; }
+
+start_as_user "$work/xscreensaver.log" xscreensaver --no-splash --verbose
+user_pids="$user_pids $!"
+for _ in $(seq 100); do as_user xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
+
+start_as_user "$work/settings.log" xscreensaver-settings
+settings=$!
+user_pids="$user_pids $settings"
+preview=""
+for _ in $(seq 150); do
+  preview=$(pgrep -u "$user" -a -x glimmerdash | awk '/--window-id/ { print $1 }' | head -1 || true)
+  [ -n "$preview" ] && break
+  sleep 0.1
+done
+if [ -n "$preview" ] && ours "$preview"; then
+  window=$(tr '\0' ' ' <"/proc/$preview/cmdline" | grep -oE -- '--window-id [^ ]+' | cut -d' ' -f2)
+  pass "xscreensaver-settings previews the hack in window $window"
+  sleep 1.5
+  lit_and_moving "$window" "the settings' preview"
+  # Its list as the accessibility tools read it: the hack under its name.
+  as_user /usr/bin/python3 - >"$work/list" 2>"$work/list.log" <<'PYTHON' || true
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+def cells(node, depth=0):
+    if node is None or depth > 40:
+        return
+    if node.get_role() == Atspi.Role.TABLE_CELL and node.get_name():
+        print(node.get_name())
+    for i in range(node.get_child_count()):
+        cells(node.get_child_at_index(i), depth + 1)
+
+desktop = Atspi.get_desktop(0)
+for i in range(desktop.get_child_count()):
+    cells(desktop.get_child_at_index(i))
+PYTHON
+  grep -qx GlimmerDash "$work/list" && pass "xscreensaver-settings lists the hack as GlimmerDash" ||
+    fail "xscreensaver-settings lists no GlimmerDash among $(wc -l <"$work/list") names: $(grep -i glimmer "$work/list")$(tail -2 "$work/list.log")"
+else
+  fail "xscreensaver-settings previews no glimmerdash: $(tail -5 "$work/settings.log")"
+fi
+kill "$settings" 2>/dev/null || true
+wait "$settings" 2>/dev/null || true
+
+as_user xscreensaver-command -select 1 >/dev/null 2>&1 || fail "xscreensaver-command -select 1 failed"
+started=""
+for _ in $(seq 150); do
+  started=$(grep -oE 'forked "glimmerdash --root" in pid [0-9]+ on window 0x[0-9a-fA-F]+' "$work/xscreensaver.log" |
+    head -1 || true)
+  [ -n "$started" ] && break
+  sleep 0.1
+done
+if [ -n "$started" ] && ours "$(echo "$started" | awk '{print $6}')"; then
+  pass "xscreensaver runs the hack as its first: ${started#forked }"
+  sleep 1.5
+  lit_and_moving "$(echo "$started" | awk '{print $NF}')" "the hack under xscreensaver"
+else
+  fail "xscreensaver did not run the hack:"; tail -5 "$work/xscreensaver.log" | sed 's/^/    /'
+fi
+as_user xscreensaver-command -exit >/dev/null 2>&1 || true
 
 if [ "$failures" -gt 0 ]; then
   echo "package: $failures failed"
