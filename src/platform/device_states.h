@@ -29,10 +29,10 @@ struct DeviceStates : BlendStates {
 // The two blends the passes draw with: opacity = texture alpha × vertex
 // alpha, then added (destination + source × opacity) or laid over
 // (source × opacity + destination × (1 − opacity)).
-inline constexpr BlendStates kAdditiveBlend{true,           d3d::kBlendSrcAlpha, d3d::kBlendOne,
-                                            d3d::kOpModulate, d3d::kArgTexture,  d3d::kArgDiffuse};
-inline constexpr BlendStates kAlphaBlend{true,           d3d::kBlendSrcAlpha, d3d::kBlendInvSrcAlpha,
-                                         d3d::kOpModulate, d3d::kArgTexture,  d3d::kArgDiffuse};
+inline constexpr BlendStates kAdditiveBlend{
+    true, d3d::kBlendSrcAlpha, d3d::kBlendOne, d3d::kOpModulate, d3d::kArgTexture, d3d::kArgDiffuse};
+inline constexpr BlendStates kAlphaBlend{
+    true, d3d::kBlendSrcAlpha, d3d::kBlendInvSrcAlpha, d3d::kOpModulate, d3d::kArgTexture, d3d::kArgDiffuse};
 
 // Whether opacity is the texture's alpha times the vertex alpha, in either order.
 constexpr bool ModulatesVertexAlpha(const BlendStates& s) {
