@@ -37,7 +37,7 @@ TEST_P(BandTeamFrames, EveryBandOnceOnAThreadOfTheTeam) {
   for (int frame = 0; frame < 200; ++frame) {
     Tally tally(c.bands, c.threads);
     if (c.ready) team.Ready();
-    team.ForBands(c.bands, Count, &tally);
+    team.ForEachPart(c.bands, Count, &tally);
     for (std::int32_t band = 0; band < c.bands; ++band) {
       ASSERT_EQ(tally.draws[static_cast<std::size_t>(band)].load(), 1) << "frame " << frame << " band " << band;
     }

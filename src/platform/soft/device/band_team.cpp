@@ -9,9 +9,9 @@ namespace {
 // A short wait (well under a millisecond) before a helper goes to sleep: a
 // frame's parts follow each other closely, frames are tens of milliseconds apart.
 constexpr int kSpins = 20000;
-// After Ready: the frame's simulation and set-up on the caller's thread, about
-// a millisecond, come before its bands.
-constexpr int kSpinsBeforeBands = 100000;
+// After Ready: the frame's simulation and recording on the caller's thread,
+// about a millisecond, come before its parts.
+constexpr int kSpinsBeforeParts = 100000;
 
 void Pause() {
 #if defined(__SSE2__)
@@ -37,23 +37,23 @@ BandTeam::~BandTeam() {
   for (std::thread& helper : helpers_) helper.join();
 }
 
-bool BandTeam::DrawBands(int thread) {
-  bool drew = false;
+bool BandTeam::DoParts(int thread) {
+  bool did = false;
   for (;;) {
     busy_.fetch_add(1);
-    std::uint64_t bands = bands_.load();
+    std::uint64_t parts = parts_.load();
     bool taken = false;
-    while ((bands & 0xFFFFFFFFu) < (bands >> 32)) {
-      if (bands_.compare_exchange_weak(bands, bands + 1)) {
+    while ((parts & 0xFFFFFFFFu) < (parts >> 32)) {
+      if (parts_.compare_exchange_weak(parts, parts + 1)) {
         taken = true;
         break;
       }
     }
-    // A taken band belongs to the frame in hand, which cannot end before busy_ falls.
-    if (taken) draw_(context_, static_cast<std::int32_t>(bands & 0xFFFFFFFFu), thread);
+    // A taken part belongs to the frame in hand, which cannot end before busy_ falls.
+    if (taken) work_(context_, static_cast<std::int32_t>(parts & 0xFFFFFFFFu), thread);
     busy_.fetch_sub(1);
-    if (!taken) return drew;
-    drew = true;
+    if (!taken) return did;
+    did = true;
   }
 }
 
@@ -61,26 +61,26 @@ void BandTeam::Ready() {
   if (helpers_.empty()) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    generation_.fetch_add(1, std::memory_order_release);  // with no band to take
+    generation_.fetch_add(1, std::memory_order_release);  // with no part to take
   }
   wake_.notify_all();
 }
 
-void BandTeam::ForBands(std::int32_t count, BandFunction draw, void* context) {
+void BandTeam::ForEachPart(std::int32_t count, PartFunction work, void* context) {
   if (helpers_.empty()) {
-    for (std::int32_t band = 0; band < count; ++band) draw(context, band, 0);
+    for (std::int32_t part = 0; part < count; ++part) work(context, part, 0);
     return;
   }
-  draw_ = draw;
+  work_ = work;
   context_ = context;
-  bands_.store(static_cast<std::uint64_t>(count) << 32);
+  parts_.store(static_cast<std::uint64_t>(count) << 32);
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     generation_.fetch_add(1, std::memory_order_release);
   }
   wake_.notify_all();
-  DrawBands(0);
-  // Only helpers in the middle of a band are waited for.
+  DoParts(0);
+  // Only helpers in the middle of a part are waited for.
   for (int spins = 0; busy_.load() != 0; ++spins) {
     if (spins < kSpins) {
       Pause();
@@ -102,6 +102,6 @@ void BandTeam::Help(int thread) {
     }
     seen = generation_.load(std::memory_order_acquire);
     if (stopping_.load(std::memory_order_relaxed)) return;
-    budget = DrawBands(thread) ? kSpins : kSpinsBeforeBands;
+    budget = DoParts(thread) ? kSpins : kSpinsBeforeParts;
   }
 }

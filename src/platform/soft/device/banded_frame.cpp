@@ -26,7 +26,7 @@ BandedFrame::BandedFrame(int threads, FillWidth width)
     : team_(threads), width_(width), bands_(static_cast<std::size_t>(team_.Threads())) {
   commands_.reserve(kHeld);
   triangles_.reserve(kHeld);
-  unclippeds_.resize(kHeld);
+  toSetUp_.resize(kHeld);
   sprites_.reserve(kHeld);
   additions_.resize(kHeld * kAdditionsPerSprite);
   columns_.resize(kHeld * kColumnsPerSprite);
@@ -45,16 +45,16 @@ void BandedFrame::Add(PixelSurface& target, Kind kind, std::int32_t top, std::in
   if (commands_.empty()) team_.Ready();  // a frame begins: its bands follow its set-up
   commands_.push_back({kind, top, bottom, columns, index});
   // Every command adds at most one of its kind, so no kind's list fills first.
-  if (commands_.size() == kHeld) Draw(target);
+  if (commands_.size() == kHeld) Flush(target);
 }
 
 void BandedFrame::Clear(PixelSurface& target) {
-  if (kept_) Drop();  // cleared away unseen
+  if (targetStale_) Drop();  // cleared away unseen
   Add(target, Kind::Clear, 0, target.height - 1, target.width, 0);
 }
 
 void BandedFrame::Triangle(PixelSurface& target, const TriangleSetup& triangle, const TexelQuads* quads) {
-  if (kept_) Draw(target);
+  if (targetStale_) Flush(target);
   triangles_.push_back({triangle, quads});
   Add(target, Kind::Triangle, triangle.minY, triangle.maxY, triangle.maxX - triangle.minX + 1,
       static_cast<std::uint32_t>(triangles_.size() - 1));
@@ -62,8 +62,8 @@ void BandedFrame::Triangle(PixelSurface& target, const TriangleSetup& triangle, 
 
 void BandedFrame::UnclippedTriangle(PixelSurface& target, const ScreenVertex& a, const ScreenVertex& b,
                                     const ScreenVertex& c, const RasterState& state, const TexelQuads* quads) {
-  if (kept_) Draw(target);
-  HeldUnclipped& held = unclippeds_[unclipped_];
+  if (targetStale_) Flush(target);
+  HeldToSetUp& held = toSetUp_[toSetUpCount_];
   held.vertices[0] = a;
   held.vertices[1] = b;
   held.vertices[2] = c;
@@ -71,15 +71,15 @@ void BandedFrame::UnclippedTriangle(PixelSurface& target, const ScreenVertex& a,
   held.quads = quads;
   held.command = static_cast<std::uint32_t>(commands_.size());
   // No rows until it is set up.
-  Add(target, Kind::Unclipped, 0, -1, 0, static_cast<std::uint32_t>(unclipped_++));
+  Add(target, Kind::TriangleToSetUp, 0, -1, 0, static_cast<std::uint32_t>(toSetUpCount_++));
 }
 
 void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
   if (sprite.covered.Empty()) return;
-  if (kept_) Draw(target);
+  if (targetStale_) Flush(target);
   const auto colours = static_cast<std::size_t>(sprite.texture->colours);
   const auto width = static_cast<std::size_t>(sprite.covered.right - sprite.covered.left);
-  if (additionsUsed_ + colours > additions_.size() || columnsUsed_ + width > columns_.size()) Draw(target);
+  if (additionsUsed_ + colours > additions_.size() || columnsUsed_ + width > columns_.size()) Flush(target);
   sprites_.push_back({sprite, additionsUsed_, columnsUsed_});
   additionsUsed_ += colours;
   columnsUsed_ += width;
@@ -88,7 +88,7 @@ void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
 }
 
 void BandedFrame::Copy(PixelSurface& target, PixelSurface& destination) {
-  if (kept_) Draw(target);
+  if (targetStale_) Flush(target);
   copies_.push_back(&destination);
   Add(target, Kind::Copy, 0, target.height - 1, target.width, static_cast<std::uint32_t>(copies_.size() - 1));
 }
@@ -105,7 +105,7 @@ void BandedFrame::DrawBands(PixelSurface& surface, std::int32_t rows, Pass pass)
   const std::int32_t bands = (rows + kBandRows - 1) / kBandRows;
   ordered_ = team_.Threads() > 1 && static_cast<std::size_t>(bands) <= order_.size();
   if (ordered_) OrderBands(bands);
-  team_.ForBands(
+  team_.ForEachPart(
       bands,
       [](void* context, std::int32_t band, int thread) {
         auto* frame = static_cast<BandedFrame*>(context);
@@ -139,20 +139,20 @@ void BandedFrame::OrderBands(std::int32_t bands) {
 
 void BandedFrame::SetUp(PixelSurface& target) {
   target_ = &target;
-  unclippedChunks_ = static_cast<std::int32_t>((unclipped_ + kSetUpsPerChunk - 1) / kSetUpsPerChunk);
-  const auto chunks = unclippedChunks_ + static_cast<std::int32_t>((sprites_.size() + kSetUpsPerChunk - 1) /
+  toSetUpChunks_ = static_cast<std::int32_t>((toSetUpCount_ + kSetUpsPerChunk - 1) / kSetUpsPerChunk);
+  const auto chunks = toSetUpChunks_ + static_cast<std::int32_t>((sprites_.size() + kSetUpsPerChunk - 1) /
                                                                     kSetUpsPerChunk);
-  team_.ForBands(
+  team_.ForEachPart(
       chunks, [](void* context, std::int32_t chunk, int) { static_cast<BandedFrame*>(context)->SetUpChunk(chunk); },
       this);
   target_ = nullptr;
 }
 
 void BandedFrame::SetUpChunk(std::int32_t chunk) {
-  if (chunk < unclippedChunks_) {
+  if (chunk < toSetUpChunks_) {
     const std::size_t first = static_cast<std::size_t>(chunk) * kSetUpsPerChunk;
-    for (std::size_t i = first; i < std::min(first + kSetUpsPerChunk, unclipped_); ++i) {
-      HeldUnclipped& held = unclippeds_[i];
+    for (std::size_t i = first; i < std::min(first + kSetUpsPerChunk, toSetUpCount_); ++i) {
+      HeldToSetUp& held = toSetUp_[i];
       const ScreenVertex* v = held.vertices;
       if (SetUpUnclipped(target_->width, target_->height, v[0], v[1], v[2], held.state, held.setup)) {
         Command& command = commands_[held.command];
@@ -163,7 +163,7 @@ void BandedFrame::SetUpChunk(std::int32_t chunk) {
     }
     return;
   }
-  const std::size_t first = static_cast<std::size_t>(chunk - unclippedChunks_) * kSetUpsPerChunk;
+  const std::size_t first = static_cast<std::size_t>(chunk - toSetUpChunks_) * kSetUpsPerChunk;
   for (std::size_t i = first; i < std::min(first + kSetUpsPerChunk, sprites_.size()); ++i) {
     const HeldSprite& held = sprites_[i];
     SpriteAdditions(held.setup, additions_.data() + held.additions);
@@ -171,9 +171,9 @@ void BandedFrame::SetUpChunk(std::int32_t chunk) {
   }
 }
 
-void BandedFrame::Draw(PixelSurface& target) {
+void BandedFrame::Flush(PixelSurface& target) {
   if (commands_.empty()) return;
-  if (kept_) {
+  if (targetStale_) {
     DrawBands(target, target.height, Pass::WithoutCopies);
     Drop();
     return;
@@ -182,7 +182,7 @@ void BandedFrame::Draw(PixelSurface& target) {
   if (CopiesAFreshFrame()) {
     // The destination is at least as tall, so the target's bands are its rows.
     DrawBands(*copies_.front(), target.height, Pass::Streamed);
-    kept_ = true;
+    targetStale_ = true;
     return;
   }
   DrawBands(target, target.height, Pass::WithCopies);
@@ -190,10 +190,10 @@ void BandedFrame::Draw(PixelSurface& target) {
 }
 
 void BandedFrame::Drop() {
-  kept_ = false;
+  targetStale_ = false;
   commands_.clear();
   triangles_.clear();
-  unclipped_ = 0;
+  toSetUpCount_ = 0;
   sprites_.clear();
   additionsUsed_ = 0;
   columnsUsed_ = 0;
@@ -226,8 +226,8 @@ void BandedFrame::DrawCommands(PixelSurface& target, std::int32_t top, std::int3
         FillTriangle(target, held.setup, top, bottom, held.quads, width_);
         break;
       }
-      case Kind::Unclipped: {
-        const HeldUnclipped& held = unclippeds_[command.index];
+      case Kind::TriangleToSetUp: {
+        const HeldToSetUp& held = toSetUp_[command.index];
         FillTriangle(target, held.setup, top, bottom, held.quads, width_);
         break;
       }

@@ -20,7 +20,7 @@
 // is drawn for the destination alone: the target's own memory is not written
 // at all. Each band is drawn in memory of its thread's own, which stays in
 // the cache, and streamed into the destination's rows. Its commands are kept,
-// and drawn into the target only if its pixels are asked for (Draw) or the
+// and drawn into the target only if its pixels are asked for (Flush) or the
 // next frame builds on them.
 //
 // With more than one thread the bands are handed out dearest first, judged by
@@ -29,7 +29,7 @@
 //
 // What a command needs before any band can draw it, an unclipped triangle's
 // set-up and a sprite's additions and columns, is worked out over the threads
-// too, at the start of Draw: the caller only records what it is given.
+// too, at the start of Flush: the caller only records what it is given.
 class BandedFrame {
  public:
   // `threads` counts the caller's; `width` is the span filler's build.
@@ -52,12 +52,13 @@ class BandedFrame {
 
   // Draws what is held into `target` and forgets it; after a frame drawn
   // straight into its copy, draws that frame into `target` too.
-  void Draw(PixelSurface& target);
+  void Flush(PixelSurface& target);
   // Forgets what is held (the target is going away).
   void Drop();
 
  private:
-  enum class Kind : std::uint8_t { Clear, Triangle, Unclipped, Sprite, Copy };
+  // A TriangleToSetUp is an unclipped triangle recorded as it was given.
+  enum class Kind : std::uint8_t { Clear, Triangle, TriangleToSetUp, Sprite, Copy };
   // How a surface's bands are drawn: with the copies; without them (the
   // destination has had its copy); or for the one copy's destination alone,
   // through each thread's band memory.
@@ -72,8 +73,8 @@ class BandedFrame {
     TriangleSetup setup;
     const TexelQuads* quads;
   };
-  // Set up in Draw, which gives its command its rows then.
-  struct HeldUnclipped {
+  // Recorded as given, set up at the start of Flush, which gives its command its rows then.
+  struct HeldToSetUp {
     ScreenVertex vertices[3];
     RasterState state;
     const TexelQuads* quads;
@@ -87,7 +88,7 @@ class BandedFrame {
 
   void Add(PixelSurface& target, Kind kind, std::int32_t top, std::int32_t bottom, std::int32_t columns,
            std::uint32_t index);
-  // The set-ups of what was held since the last Draw for `target`, shared over the team.
+  // The set-ups of what was held since the last Flush for `target`, shared over the team.
   void SetUp(PixelSurface& target);
   void SetUpChunk(std::int32_t chunk);
   // A full clear first, the one copy last.
@@ -103,27 +104,29 @@ class BandedFrame {
   FillWidth width_;
   std::vector<Command> commands_;
   std::vector<HeldTriangle> triangles_;
-  // Of a fixed size, the first unclipped_ in use: recorded field by field.
-  std::vector<HeldUnclipped> unclippeds_;
-  std::size_t unclipped_ = 0;
+  // Of a fixed size, the first toSetUpCount_ in use: recorded field by field.
+  std::vector<HeldToSetUp> toSetUp_;
+  std::size_t toSetUpCount_ = 0;
   std::vector<HeldSprite> sprites_;
   // Worked out once for all the bands a sprite crosses; of fixed sizes, the
   // first additionsUsed_ and columnsUsed_ taken.
   std::vector<std::uint32_t> additions_;
   std::vector<std::int32_t> columns_;
   std::size_t additionsUsed_ = 0, columnsUsed_ = 0;
-  // Of the chunks SetUp hands out, the first take the unclipped triangles.
-  std::int32_t unclippedChunks_ = 0;
   std::vector<PixelSurface*> copies_;
   std::vector<std::vector<std::uint32_t>> bands_;  // by thread
   std::vector<std::int32_t> order_;                // the bands in the order they are handed out
   std::vector<std::uint64_t> bandCosts_;            // pixels the commands' boxes cover, by band
-  // While drawing.
+  // The held commands are a frame already drawn into its copy's destination,
+  // not into the target, whose pixels are stale until they are drawn there too.
+  bool targetStale_ = false;
+
+  // Set for the team's parts and valid only while Flush runs them: the
+  // surface they draw into (or set up for), and how its bands are drawn.
   PixelSurface* target_ = nullptr;
   std::int32_t rows_ = 0;
   Pass pass_ = Pass::WithCopies;
   bool ordered_ = false;  // the bands are handed out in order_'s order
-  // The held commands are a frame already drawn into its copy's destination,
-  // not into the target.
-  bool kept_ = false;
+  // Of the chunks SetUp hands out, the first take the triangles to set up.
+  std::int32_t toSetUpChunks_ = 0;
 };

@@ -31,12 +31,12 @@ PixelSurface* SoftGraphicsDevice::Stored(DeviceSurface surface) {
   return slot ? &*slot : nullptr;
 }
 
-void SoftGraphicsDevice::DrawHeld() {
-  if (PixelSurface* back = BackBuffer()) frame_.Draw(*back);
+void SoftGraphicsDevice::FlushHeld() {
+  if (PixelSurface* back = BackBuffer()) frame_.Flush(*back);
 }
 
 PixelSurface* SoftGraphicsDevice::Surface(DeviceSurface surface) {
-  if (surface == DeviceSurface::BackBuffer) DrawHeld();
+  if (surface == DeviceSurface::BackBuffer) FlushHeld();
   return Stored(surface);
 }
 
@@ -62,7 +62,7 @@ DeviceResult SoftGraphicsDevice::CreateTexture(DeviceSurface texture, SurfaceSiz
   if (texture == DeviceSurface::BackBuffer) {
     frame_.Drop();
   } else {
-    DrawHeld();  // held draws may read the texture's pixels
+    FlushHeld();  // held draws may read the texture's pixels
   }
   try {
     surfaces_[Index(texture)].emplace(size.width, size.height);
@@ -85,7 +85,7 @@ void SoftGraphicsDevice::Release(DeviceObject object) {
   if (object == DeviceObject::BackBuffer) {
     frame_.Drop();
   } else {
-    DrawHeld();  // it may read a texture that is going away
+    FlushHeld();  // it may read a texture that is going away
   }
   if (ReleaseFlag(object)) return;
   switch (object) {
@@ -99,7 +99,7 @@ void SoftGraphicsDevice::Release(DeviceObject object) {
 }
 
 DcHandle SoftGraphicsDevice::GetSurfaceDC(DeviceSurface surface) {
-  DrawHeld();  // before GDI reads the back buffer or draws into a texture held draws read
+  FlushHeld();  // before GDI reads the back buffer or draws into a texture held draws read
   PixelSurface* pixels = Stored(surface);
   return pixels == nullptr ? 0 : canvas_.AttachSurface(*pixels);
 }
@@ -201,7 +201,7 @@ void SoftGraphicsDevice::BlitToPrimary(const ScreenRect& destination) {
       destination.right == held->width && destination.bottom == held->height && screen->width == held->width &&
       screen->height >= held->height) {
     frame_.Copy(*held, *screen);
-    frame_.Draw(*held);
+    frame_.Flush(*held);
     windows_.SurfaceChanged(kNoWindow);
     return;
   }
@@ -219,7 +219,7 @@ void SoftGraphicsDevice::BlitToPrimary(const ScreenRect& destination) {
     const auto sourceY = static_cast<std::int32_t>((y - std::int64_t{destination.top}) * back->height / height);
     const std::uint32_t* source = back->Row(sourceY);
     std::uint32_t* row = screen->Row(y);
-    if (sameWidth && left < right) {  // the full-screen case: a row copied as it is
+    if (sameWidth && left < right) {  // as wide as the back buffer: the row copied as it is
       std::copy(source + (left - destination.left), source + (right - destination.left), row + left);
       continue;
     }

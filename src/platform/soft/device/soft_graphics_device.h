@@ -54,7 +54,7 @@ class SoftGraphicsDevice final : public StatefulGraphicsDevice {
   PixelSurface* Screen();
   PixelSurface* BackBuffer();  // without drawing what is held
   PixelSurface* Stored(DeviceSurface surface);  // the same
-  void DrawHeld();
+  void FlushHeld();
   // The state a draw uses: the bound texture, if it exists.
   RasterState DrawState();
   void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const RasterState& state);
