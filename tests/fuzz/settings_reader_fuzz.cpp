@@ -37,6 +37,7 @@ std::int32_t NumberAfterEquals(std::string_view text) {
 // The file's rules, applied to the whole content at once.
 void ModelRead(std::string_view content, Settings& settings) {
   content = content.substr(0, std::min(content.size(), kSettingsReadLimit));
+  if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);  // a UTF-8 byte order mark
   while (!content.empty()) {
     std::size_t length = std::min(content.size(), kPieceLength);
     const std::size_t lineFeed = content.substr(0, length).find('\n');
