@@ -44,7 +44,7 @@ void OnFlush(png_structp) {}
 
 // Kept apart from the callers so that no C++ object with a destructor lives
 // in the frame that libpng's error path jumps out of.
-bool Encode(PngSink& sink, const PixelSurface& surface, std::vector<png_byte>& row) {
+bool Encode(PngSink& sink, const PixelSurface& surface, PngChannels channels, std::vector<png_byte>& row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -54,15 +54,20 @@ bool Encode(PngSink& sink, const PixelSurface& surface, std::vector<png_byte>& r
   }
   png_set_write_fn(png, &sink, OnWrite, OnFlush);
   png_set_compression_level(png, 6);
+  const bool alpha = channels == PngChannels::kRgba;
+  const std::size_t stride = alpha ? 4 : 3;
   png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width), static_cast<png_uint_32>(surface.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (std::int32_t y = 0; y < surface.height; ++y) {
     const std::uint32_t* pixels = surface.Row(y);
     for (std::int32_t x = 0; x < surface.width; ++x) {
-      row[3 * static_cast<std::size_t>(x)] = static_cast<png_byte>(pixels[x] >> 16);
-      row[3 * static_cast<std::size_t>(x) + 1] = static_cast<png_byte>(pixels[x] >> 8);
-      row[3 * static_cast<std::size_t>(x) + 2] = static_cast<png_byte>(pixels[x]);
+      png_byte* out = &row[stride * static_cast<std::size_t>(x)];
+      out[0] = static_cast<png_byte>(pixels[x] >> 16);
+      out[1] = static_cast<png_byte>(pixels[x] >> 8);
+      out[2] = static_cast<png_byte>(pixels[x]);
+      if (alpha) out[3] = static_cast<png_byte>(pixels[x] >> 24);
     }
     png_write_row(png, row.data());
   }
@@ -71,14 +76,15 @@ bool Encode(PngSink& sink, const PixelSurface& surface, std::vector<png_byte>& r
   return true;
 }
 
-bool WritePng(int fd, const std::filesystem::path& path, const PixelSurface& surface, std::string& error) {
+bool WritePng(int fd, const std::filesystem::path& path, const PixelSurface& surface, PngChannels channels,
+              std::string& error) {
   if (surface.width <= 0 || surface.height <= 0) {
     error = path.string() + ": an empty picture has no PNG";
     return false;
   }
-  std::vector<png_byte> row(3 * static_cast<std::size_t>(surface.width));
+  std::vector<png_byte> row(4 * static_cast<std::size_t>(surface.width));
   PngSink sink{fd, {}};
-  if (!Encode(sink, surface, row)) {
+  if (!Encode(sink, surface, channels, row)) {
     error = path.string() + ": " + (sink.message.empty() ? "cannot encode the picture" : sink.message);
     return false;
   }
@@ -87,7 +93,8 @@ bool WritePng(int fd, const std::filesystem::path& path, const PixelSurface& sur
 
 }  // namespace
 
-bool WritePngFile(const std::filesystem::path& path, const PixelSurface& surface, std::string& error) {
+bool WritePngFile(const std::filesystem::path& path, const PixelSurface& surface, std::string& error,
+                  PngChannels channels) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
     error = path.string() + ": not a regular file; left as it is";
@@ -98,7 +105,7 @@ bool WritePngFile(const std::filesystem::path& path, const PixelSurface& surface
     error = path.string() + ": " + std::strerror(errno);
     return false;
   }
-  if (!WritePng(file.Descriptor(), path, surface, error)) return false;
+  if (!WritePng(file.Descriptor(), path, surface, channels, error)) return false;
   if (!file.Commit(error)) {
     error = path.string() + ": " + error;
     return false;
@@ -112,7 +119,7 @@ bool WritePngStream(const std::filesystem::path& path, const PixelSurface& surfa
     error = path.string() + ": " + std::strerror(errno);
     return false;
   }
-  const bool written = WritePng(fd, path, surface, error);
+  const bool written = WritePng(fd, path, surface, PngChannels::kRgb, error);
   if (::close(fd) != 0 && written) {
     error = path.string() + ": " + std::strerror(errno);
     return false;

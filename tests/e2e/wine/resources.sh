@@ -2,7 +2,7 @@
 # scr_resources.py (pefile). Sourced by run_all.sh.
 
 test_resources() {
-  say "== the .scr's manifest, version information and name"
+  say "== the .scr's manifest, version information, name and icon"
   local version out
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_tree/CMakeCache.txt")
   # Debian's Python, which python3-pefile is installed for (another python3

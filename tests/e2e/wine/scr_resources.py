@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads a built GlimmerDash.scr's resources with pefile and checks what Windows
 and Explorer take from them: the manifest, the version information in Japanese
-and English, the saver's name (string 1), and the settings panel's template.
+and English, the saver's name (string 1), the settings panel's template and the
+file's icon.
 
 Usage: scr_resources.py GlimmerDash.scr VERSION
 Prints one "ok:" or "FAIL:" line per check; exits 1 when any check fails.
@@ -12,8 +13,11 @@ import xml.etree.ElementTree as ElementTree
 
 import pefile
 
-RT_STRING, RT_DIALOG, RT_VERSION, RT_MANIFEST = 6, 5, 16, 24
+RT_ICON, RT_STRING, RT_DIALOG, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 6, 5, 14, 16, 24
 JAPANESE, ENGLISH_US, NEUTRAL = 0x0411, 0x0409, 0
+# The window class asks for this icon and must find none.
+CLASS_ICON = 100
+ICON_SIZES = [16, 32, 48, 256]
 SUPPORTED_OS = {
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # Windows 7
     "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  # Windows 8
@@ -129,6 +133,52 @@ def check_strings_and_dialog(pe, table):
     check("dialog template 2003 is there, in Japanese", list(table.get((RT_DIALOG, 2003), {})) == [JAPANESE])
 
 
+def icon_image_problem(image, width):
+    """What is wrong with one icon image of the group, or None: a PNG must be
+    RGBA of the group's size; a bitmap's light must be opaque in the middle and
+    clear in the corners."""
+    if image.startswith(b"\x89PNG\r\n\x1a\n"):
+        png_width, png_height, depth, colour = struct.unpack_from(">IIBB", image, 16)
+        return None if (png_width, png_height, depth, colour) == (width, width, 8, 6) else "not an RGBA PNG of its size"
+    header, bmp_width, bmp_height, _, bits = struct.unpack_from("<IiiHH", image)
+    if (header, bmp_width, bmp_height, bits) != (40, width, 2 * width, 32):
+        return "not a 32-bit bitmap of its size"
+
+    def alpha(x, y):  # rows from the bottom, B G R A
+        return image[header + 4 * ((width - 1 - y) * width + x) + 3]
+
+    middle = width // 2
+    if alpha(middle, middle) < 200:
+        return f"the middle is not opaque (alpha {alpha(middle, middle)})"
+    if any(alpha(x, y) for x in (0, width - 1) for y in (0, width - 1)):
+        return "a corner is not clear"
+    return None
+
+
+def check_icon(pe, table):
+    groups = sorted(name for kind, name in table if kind == RT_GROUP_ICON)
+    check(f"one icon group, not number {CLASS_ICON} (got {groups})", len(groups) == 1 and CLASS_ICON not in groups)
+    check(f"no icon group {CLASS_ICON} for the window class", (RT_GROUP_ICON, CLASS_ICON) not in table)
+    if len(groups) != 1:
+        return
+    raw = data(pe, next(iter(table[(RT_GROUP_ICON, groups[0])].values()))[1])
+    reserved, kind, count = struct.unpack_from("<HHH", raw)
+    check("the group's header is an icon's", (reserved, kind) == (0, 1) and len(raw) == 6 + 14 * count)
+    sizes = []
+    for index in range(count):
+        width, height, _, _, planes, bits, size, number = struct.unpack_from("<BBBBHHIH", raw, 6 + 14 * index)
+        width, height = width or 256, height or 256
+        sizes.append(width)
+        images = table.get((RT_ICON, number), {})
+        stored = next(iter(images.values()))[1].data.struct.Size if images else None
+        check(f"the {width} x {height} image is 32-bit and stored as icon {number} ({stored} of {size} bytes)",
+              width == height and bits == 32 and planes == 1 and stored == size)
+        if stored == size:
+            problem = icon_image_problem(data(pe, next(iter(images.values()))[1]), width)
+            check(f"the {width} x {height} image is the glow ({problem or 'as drawn'})", problem is None)
+    check(f"the images are {ICON_SIZES} pixels (got {sorted(sizes)})", sorted(sizes) == ICON_SIZES)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -138,6 +188,7 @@ def main():
     check_manifest(pe, table, version)
     check_version(pe, table, version)
     check_strings_and_dialog(pe, table)
+    check_icon(pe, table)
     sys.exit(1 if failures else 0)
 
 
