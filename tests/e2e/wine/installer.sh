@@ -1,7 +1,7 @@
 # What a Windows user downloads (scripts/package-windows.sh): the zip's copy of
 # the saver, and the installer that puts it into the system folder and takes it
-# out again, leaving the user's chosen saver alone. Sourced by run_all.sh, which
-# sets $packages.
+# out again, leaving the user's chosen saver alone, and replaces an earlier
+# version. Sourced by run_all.sh, which sets $packages.
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 chosen_saver_key='HKCU\Control Panel\Desktop'
@@ -18,14 +18,19 @@ uninstall_entries() {  # <key>
     END { if (name != "") print name "|" version }'
 }
 
+# msiexec <switch> <msi> /qn; its exit status.
+msiexec_quiet() {  # /i|/x <msi>
+  local windows_msi
+  windows_msi=$(wine_run 30 winepath -w "$2")
+  timeout 120 "$wine_loader" msiexec "$1" "$windows_msi" /qn >>"$work/wine.log" 2>&1
+}
+
 # Installs <msi> quietly, expects exactly <saver> in the prefix's <folder> (and
 # none in <other folder>) and one uninstall entry under <key>, then removes it.
 install_and_remove() {  # <msi> <folder under drive_c> <saver to match> <uninstall key> <bits> [<other folder>]
   local msi=$1 folder=$WINEPREFIX/drive_c/$2 saver=$3 key=$4 bits=$5 other=${6:-} status entries
   local placed=$folder/GlimmerDash.scr
-  local windows_msi
-  windows_msi=$(wine_run 30 winepath -w "$msi")
-  timeout 120 "$wine_loader" msiexec /i "$windows_msi" /qn >>"$work/wine.log" 2>&1
+  msiexec_quiet /i "$msi"
   status=$?
   check "$bits: msiexec /i $(basename "$msi") /qn succeeds (got $status)" [ $status -eq 0 ]
   check "$bits: the installed $2/GlimmerDash.scr is the built one, byte for byte" cmp -s "$placed" "$saver"
@@ -36,13 +41,40 @@ install_and_remove() {  # <msi> <folder under drive_c> <saver to match> <uninsta
   check "$bits: one uninstall entry with the project's version (got '$entries')" \
     [ "$entries" = "GlimmerDash screen saver ($bits)|$version" ]
   check "$bits: the chosen saver is left as it was after the install" chosen_saver_is_kept
-  timeout 120 "$wine_loader" msiexec /x "$windows_msi" /qn >>"$work/wine.log" 2>&1
+  msiexec_quiet /x "$msi"
   status=$?
   check "$bits: msiexec /x /qn succeeds (got $status)" [ $status -eq 0 ]
   check "$bits: the saver is gone from $2" [ ! -e "$placed" ]
   entries=$(uninstall_entries "$key")
   check "$bits: its uninstall entry is gone (got '$entries')" [ -z "$entries" ]
   check "$bits: the chosen saver is left as it was after the removal" chosen_saver_is_kept
+}
+
+# A later version's installer replaces the installed one; the earlier one is
+# then refused. The later one is this build's, made again with the next version.
+upgrade_and_downgrade() {
+  local msi=$packages/GlimmerDash-$version-x64.msi later_msi=$work/GlimmerDash-later.msi later status entries
+  later=$(awk -F. '{ print $1 "." $2 "." $3 + 1 }' <<<"$version")
+  local source
+  source=$(cd "$here/../../../resources/windows" && pwd)/glimmerdash.wxs
+  # wixl finds a file's Source only by a path relative to the current folder.
+  (cd "$build_tree" && wixl -a x64 -D Arch=x64 -D Version="$later" -D Scr=GlimmerDash.scr -o "$later_msi" "$source") \
+    >"$work/wixl.log" 2>&1 || fail "wixl makes the later installer (see $work/wixl.log)"
+  msiexec_quiet /i "$msi"
+  msiexec_quiet /i "$later_msi"
+  status=$?
+  entries=$(uninstall_entries "$uninstall_key")
+  check "$later over $version: succeeds (got $status), and its entry is the only one (got '$entries')" \
+    [ $status -eq 0 -a "$entries" = "GlimmerDash screen saver (64-bit)|$later" ]
+  check "$later over $version: the saver is in place" cmp -s "$WINEPREFIX/drive_c/windows/system32/GlimmerDash.scr" "$scr"
+  msiexec_quiet /i "$msi"
+  status=$?
+  entries=$(uninstall_entries "$uninstall_key")
+  check "$version over $later: refused (got $status), $later's entry stays (got '$entries')" \
+    [ $status -ne 0 -a "$entries" = "GlimmerDash screen saver (64-bit)|$later" ]
+  msiexec_quiet /x "$later_msi"
+  check "removing $later leaves no saver" [ ! -e "$WINEPREFIX/drive_c/windows/system32/GlimmerDash.scr" ]
+  check "and no entry" [ -z "$(uninstall_entries "$uninstall_key")" ]
 }
 
 test_installer() {
@@ -66,6 +98,7 @@ test_installer() {
     # 64-bit Windows puts the 32-bit saver into SysWOW64, its entry into the 32-bit view.
     install_and_remove "$packages/GlimmerDash-$version-x86.msi" windows/syswow64 "$unpacked/32-bit/GlimmerDash.scr" \
       'HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall' 32-bit windows/system32
+    upgrade_and_downgrade
   else
     # A 32-bit Windows's system folder is the 32-bit one.
     install_and_remove "$packages/GlimmerDash-$version-x86.msi" windows/system32 "$scr" "$uninstall_key" 32-bit
