@@ -4,12 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdio>
-
+#include "platform/linux_windows/window_classes.h"
 #include "platform/messages.h"
 #include "platform/soft/canvas/dialog_templates.h"
 #include "platform/soft/canvas/text.h"
-#include "platform/x11/input_translation.h"
 #include "platform/x11/true_color_visual.h"
 #include "platform/x11/window_events.h"
 #include "platform/x11/x11_window_system.h"
@@ -17,27 +15,18 @@
 
 namespace {
 
-constexpr std::int32_t kIdOk = 1;
 constexpr std::string_view kDialogClass = "#32770";
 
 }  // namespace
 
 std::intptr_t X11WindowSystem::CallDialog(WindowHandle window, WindowState& state, std::uint32_t message,
                                           std::uintptr_t wParam, std::intptr_t lParam) {
-  DialogProcedure* procedure = state.dialog;
-  const std::intptr_t handled = procedure->HandleDialogMessage(window, message, wParam, lParam);
-  // The dialog manager answers the close box with Cancel.
-  if (!handled && message == msg::kClose && Find(window)) {
-    return CallProcedure(window, msg::kCommand, msg::kIdCancel, 0);
-  }
-  return handled;
+  return DialogDefault(*this, window, message, state.dialog->HandleDialogMessage(window, message, wParam, lParam));
 }
 
 std::int32_t X11WindowSystem::MessageBox(WindowHandle, std::string_view text, std::string_view title,
                                          std::uint32_t) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(), static_cast<int>(text.size()),
-               text.data());
-  return kIdOk;
+  return MessageBoxOnStderr(text, title);
 }
 
 std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templateId, WindowHandle parent,
@@ -83,22 +72,7 @@ std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templa
     XMapRaised(display_, window);
     SetForegroundWindow(window);
   }
-  while (!modal.result) {
-    Message message;
-    if (!GetMessage(message)) {
-      // The quit message ends the dialog and stays for the outer loop.
-      queue_.PostQuit(static_cast<std::int32_t>(message.wParam));
-      break;
-    }
-    // Enter and Esc are the dialog's OK and Cancel.
-    if (message.window == window && message.message == msg::kKeyDown &&
-        (message.wParam == vk::kReturn || message.wParam == vk::kEscape)) {
-      CallProcedure(window, msg::kCommand, message.wParam == vk::kReturn ? msg::kIdOk : msg::kIdCancel, 0);
-      continue;
-    }
-    TranslateMessage(message);
-    DispatchMessage(message);
-  }
+  RunDialogLoop(*this, window, modal.result);
   modal_ = outer;
   DestroyWindow(window, false);
   return modal.result.value_or(0);

@@ -13,6 +13,7 @@
 
 #include "platform/messages.h"
 #include "platform/linux_windows/frame_rate_line.h"
+#include "platform/linux_windows/window_classes.h"
 #include "platform/x11/input_translation.h"
 #include "platform/x11/resource_dpi.h"
 #include "platform/x11/surface_presenter.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr std::uintptr_t kBlackBrush = 1;
 constexpr ModuleHandle kOwnModule = 1;
 constexpr std::intptr_t kHitClient = 1;  // HTCLIENT
-constexpr std::uint32_t kFirstRegisteredMessage = 0xC000;
 constexpr std::string_view kFrameClass = "GlimmerDash";
 constexpr int kConnectRetries = 10;
 constexpr std::uint32_t kConnectRetryMs = 20;
@@ -253,13 +253,7 @@ void X11WindowSystem::Show(WindowHandle window, PixelSurface& surface) {
 
 // Process and system.
 
-const char* X11WindowSystem::CharNext(const char* position) {
-  if (*position == '\0') return position;
-  ++position;
-  // Text is UTF-8 here: a character ends before the next byte that is not a continuation byte.
-  while ((static_cast<unsigned char>(*position) & 0xC0u) == 0x80u) ++position;
-  return position;
-}
+const char* X11WindowSystem::CharNext(const char* position) { return NextUtf8Character(position); }
 
 ModuleHandle X11WindowSystem::OwnModule() { return kOwnModule; }
 
@@ -342,18 +336,12 @@ std::uintptr_t X11WindowSystem::LoadIcon(ModuleHandle, std::uint32_t) { return 0
 
 std::uintptr_t X11WindowSystem::BlackBrush() { return kBlackBrush; }
 
-bool X11WindowSystem::RegisterClass(const WindowClass& windowClass) {
-  if (classes_.contains(windowClass.className)) return false;
-  WindowClass stored = windowClass;
-  const auto& entry = classes_.emplace(std::string(windowClass.className), stored).first;
-  entry->second.className = entry->first;
-  return true;
-}
+bool X11WindowSystem::RegisterClass(const WindowClass& windowClass) { return classes_.Register(windowClass); }
 
 WindowHandle X11WindowSystem::CreateWindowEx(const WindowCreation& creation) {
-  const auto found = classes_.find(creation.className);
-  if (found == classes_.end()) return kNoWindow;
-  const WindowClass& windowClass = found->second;
+  const WindowClass* found = classes_.Find(creation.className);
+  if (!found) return kNoWindow;
+  const WindowClass& windowClass = *found;
   const bool child = (creation.style & msg::kWsChild) != 0;
 
   Window window = 0;
@@ -421,11 +409,7 @@ WindowHandle X11WindowSystem::CreateWindowEx(const WindowCreation& creation) {
 }
 
 std::uint32_t X11WindowSystem::RegisterWindowMessage(std::string_view name) {
-  const auto found = registeredMessages_.find(name);
-  if (found != registeredMessages_.end()) return found->second;
-  const auto number = kFirstRegisteredMessage + static_cast<std::uint32_t>(registeredMessages_.size());
-  registeredMessages_.emplace(std::string(name), number);
-  return number;
+  return classes_.RegisterMessage(name);
 }
 
 void X11WindowSystem::SetCursorNone() {

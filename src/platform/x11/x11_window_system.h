@@ -10,6 +10,7 @@
 #include "platform/soft/surface/window_surfaces.h"
 #include "platform/window_system.h"
 #include "platform/linux_windows/message_queue.h"
+#include "platform/linux_windows/window_classes.h"
 #include "platform/x11/input_grabs.h"
 
 class DoubleClicks;
@@ -182,8 +183,7 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   std::unique_ptr<WindowVisual> visual_;  // none when the screen has no TrueColor visual
   std::int32_t dpi_;
   MessageQueue queue_;
-  std::map<std::string, WindowClass, std::less<>> classes_;
-  std::map<std::string, std::uint32_t, std::less<>> registeredMessages_;
+  WindowClasses classes_;
   std::map<WindowHandle, WindowState> windows_;
   std::optional<WindowHandle> drawOn_;
   PixelSurface screen_;
