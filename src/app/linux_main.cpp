@@ -1,6 +1,7 @@
 // glimmerdash: the saver on Linux/X11, with the switches of the Windows saver
 // and xscreensaver's conventions.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,12 +13,16 @@
 #include "app/linux_saver.h"
 #include "app/linux_usage.h"
 #include "app/standard_output.h"
+#include "app/wayland_run.h"
+#include "app/window_system_choice.h"
+#include "platform/gl/glx_window_target.h"
 #include "platform/posix/file_settings_storage.h"
 #include "platform/posix/monotonic_clock.h"
 #include "platform/posix/signal_cleanup.h"
-#include "platform/soft/canvas/text.h"
 #include "platform/linux_windows/frame_rate_line.h"
+#include "platform/soft/canvas/text.h"
 #include "platform/soft/headless/headless_window_system.h"
+#include "platform/wayland/wayland_window_system.h"
 #include "platform/x11/x11_window_system.h"
 
 namespace {
@@ -41,7 +46,8 @@ int RunUnderXScreensaver(const XScreensaverRun& run, const LinuxArguments& argum
   AppendedSettingsStorage storage(file, run.settingLines);
   const bool withGl = DrawWithGl(arguments.device, windows, target);
   auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, storage,
-                                            SoftDeviceOptions{.threads = arguments.threads}, withGl ? &windows : nullptr);
+                                            SoftDeviceOptions{.threads = arguments.threads},
+                                            withGl ? std::make_unique<GlxWindowTarget>(windows) : nullptr);
   std::unique_ptr<FrameRateLine> frameRate;
   if (run.showFrameRate) {
     frameRate = std::make_unique<FrameRateLine>(clock, FontLibrary::System());
@@ -85,8 +91,34 @@ int main(int argc, char** argv) {
     return saver->host.HostMain(arguments.commandLine.c_str());
   }
 
+  const HostCommand command = ParseHostCommand(arguments.switchText.c_str());
+  const std::string foreignWindow = ForeignWindowMode(arguments, command);
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  if (!foreignWindow.empty() && arguments.windowSystem == WindowSystemChoice::Wayland) {
+    std::fprintf(stderr, "%s\n", ForeignWindowOnWayland(foreignWindow).c_str());
+    return 1;
+  }
+  if (arguments.wallpaper && arguments.windowSystem == WindowSystemChoice::X11) {
+    std::fputs("glimmerdash: --wallpaper draws on a Wayland compositor's background layer, not on X11\n", stderr);
+    return 1;
+  }
+  if (TriesWayland(arguments, command, waylandDisplay)) {
+    if (auto wayland = WaylandWindowSystem::Open(nullptr, clock, arguments.commandLine)) {
+      return RunOnWayland(arguments, *wayland, clock, file);
+    }
+    if (arguments.windowSystem == WindowSystemChoice::Wayland || arguments.wallpaper) {
+      std::fprintf(stderr, "glimmerdash: no Wayland compositor answers on \"%s\"\n",
+                   waylandDisplay && *waylandDisplay ? waylandDisplay : "wayland-0");
+      return 1;
+    }
+  }
+
   auto windows = X11WindowSystem::Open(arguments.display.empty() ? nullptr : arguments.display.c_str(), clock,
                                        arguments.commandLine);
+  if (!windows && !foreignWindow.empty() && waylandDisplay && *waylandDisplay) {
+    std::fprintf(stderr, "%s\n", ForeignWindowOnWayland(foreignWindow).c_str());
+    return 1;
+  }
   if (!windows) return ReportNoDisplay(arguments.display);
   if (!windows->OffersTrueColor()) {
     std::fputs("glimmerdash: the X screen has no TrueColor visual; the saver draws only in TrueColor\n", stderr);
@@ -95,10 +127,9 @@ int main(int argc, char** argv) {
   if (arguments.xscreensaver) {
     return RunUnderXScreensaver(*arguments.xscreensaver, arguments, *windows, clock, file);
   }
-  const HostCommand command = ParseHostCommand(arguments.switchText.c_str());
   const bool withGl = Draws(command) && DrawWithGl(arguments.device, *windows, VisualSource(command, *windows));
   auto saver = std::make_unique<LinuxSaver>(*windows, *windows, clock, file,
                                             SoftDeviceOptions{.threads = arguments.threads},
-                                            withGl ? windows.get() : nullptr);
+                                            withGl ? std::make_unique<GlxWindowTarget>(*windows) : nullptr);
   return saver->Reported(saver->host.HostMain(windows->CommandLine()));
 }

@@ -130,6 +130,15 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
       else if (*text == "gl") result.device = DeviceChoice::Gl;
       else if (*text == "auto") result.device = DeviceChoice::Auto;
       else return Quoted(*text) + " is no device (soft, gl or auto)";
+    } else if (name == "window-system") {
+      const auto text = value();
+      if (!text) return std::string(argument) + " needs wayland, x11 or auto";
+      if (*text == "wayland") result.windowSystem = WindowSystemChoice::Wayland;
+      else if (*text == "x11") result.windowSystem = WindowSystemChoice::X11;
+      else if (*text == "auto") result.windowSystem = WindowSystemChoice::Auto;
+      else return Quoted(*text) + " is no window system (wayland, x11 or auto)";
+    } else if (name == "wallpaper") {
+      result.wallpaper = true;
     } else if (name == "threads") {
       const auto text = value();
       if (!text) return std::string(argument) + " needs a count of threads";
@@ -186,6 +195,10 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
       if (!result.switchText.empty()) result.switchText += ' ';
       result.switchText += argument;
     }
+  }
+  if (result.wallpaper && (xscreensaver || !result.switchText.empty())) {
+    return std::string("--wallpaper is a mode of its own: it cannot be combined with ") +
+           (xscreensaver ? "xscreensaver's options" : Quoted(result.switchText));
   }
   if (xscreensaver) {
     // Under xscreensaver nothing else is read: a switch beside its options is a mistake.

@@ -32,6 +32,9 @@ struct XScreensaverRun {
 // The graphics device: the software one, OpenGL, or OpenGL where its renderer is hardware.
 enum class DeviceChoice : std::uint8_t { Auto, Soft, Gl };
 
+// The window system: Wayland where a compositor answers on $WAYLAND_DISPLAY, else X11; or either.
+enum class WindowSystemChoice : std::uint8_t { Auto, Wayland, X11 };
+
 // What is asked for before any mode: the usage text or the version.
 enum class LinuxRequest : std::uint8_t { Run, PrintUsage, PrintVersion };
 
@@ -40,6 +43,9 @@ enum class LinuxRequest : std::uint8_t { Run, PrintUsage, PrintVersion };
 struct LinuxArguments {
   LinuxRequest request = LinuxRequest::Run;
   DeviceChoice device = DeviceChoice::Auto;  // in every mode that draws
+  WindowSystemChoice windowSystem = WindowSystemChoice::Auto;
+  // The scene as the desktop's background on Wayland, ending only when told to.
+  bool wallpaper = false;
   // The software device's drawing threads. One keeps the frame rate at 4K
   // and leaves the rest of a machine someone may be using from elsewhere.
   int threads = 1;

@@ -6,9 +6,9 @@
 
 LinuxSaver::LinuxSaver(WindowSystem& windows, WindowSurfaces& surfaces, Clock& clock,
                        SettingsStorage& settingsStorage, const SoftDeviceOptions& softOptions,
-                       X11WindowSystem* glWindows)
+                       std::unique_ptr<GlTarget> target)
     : canvas(FontLibrary::System(), &surfaces),
-      glTarget(glWindows ? std::make_unique<GlxWindowTarget>(*glWindows) : nullptr),
+      glTarget(std::move(target)),
       gl(glTarget ? std::make_unique<GlGraphicsDevice>(canvas, *glTarget) : nullptr),
       soft(gl ? nullptr : std::make_unique<SoftGraphicsDevice>(canvas, surfaces, softOptions)),
       scene(std::make_unique<Scene>()),

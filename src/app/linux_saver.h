@@ -4,27 +4,26 @@
 #include "host/host.h"
 #include "platform/clock.h"
 #include "platform/gl/gl_graphics_device.h"
-#include "platform/gl/glx_window_target.h"
+#include "platform/gl/gl_target.h"
 #include "platform/posix/absent_windows_services.h"
 #include "platform/settings_storage.h"
 #include "platform/soft/canvas/soft_canvas.h"
 #include "platform/soft/device/soft_graphics_device.h"
 #include "platform/soft/surface/window_surfaces.h"
 #include "platform/window_system.h"
-#include "platform/x11/x11_window_system.h"
 #include "render/graphics_scene_renderer.h"
 #include "settings/settings_panel.h"
 #include "sim/scene.h"
 
 // Everything one run of the host works with, made once for the process.
-// With `glWindows` it draws with OpenGL in those windows, else in software.
+// With a GL target it draws with OpenGL there, else in software.
 struct LinuxSaver {
   LinuxSaver(WindowSystem& windows, WindowSurfaces& surfaces, Clock& clock, SettingsStorage& settingsStorage,
-             const SoftDeviceOptions& softOptions, X11WindowSystem* glWindows = nullptr);
+             const SoftDeviceOptions& softOptions, std::unique_ptr<GlTarget> glTarget = nullptr);
 
   AbsentWindowsServices services;
   SoftCanvas canvas;
-  std::unique_ptr<GlxWindowTarget> glTarget;
+  std::unique_ptr<GlTarget> glTarget;
   std::unique_ptr<GlGraphicsDevice> gl;
   std::unique_ptr<SoftGraphicsDevice> soft;
   std::unique_ptr<Scene> scene;

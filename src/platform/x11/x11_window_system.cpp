@@ -13,6 +13,7 @@
 
 #include "platform/messages.h"
 #include "platform/linux_windows/frame_rate_line.h"
+#include "platform/linux_windows/made_on_first_use.h"
 #include "platform/linux_windows/window_classes.h"
 #include "platform/x11/input_translation.h"
 #include "platform/x11/resource_dpi.h"
@@ -87,15 +88,6 @@ std::vector<Window> ChildrenOf(Display* display, Window window) {
   return result;
 }
 
-bool MakeSurface(PixelSurface& surface, std::int32_t width, std::int32_t height) {
-  try {
-    surface = PixelSurface(width, height);
-    return true;
-  } catch (const std::bad_alloc&) {
-    surface = PixelSurface();
-    return false;
-  }
-}
 
 }  // namespace
 
@@ -216,18 +208,13 @@ PixelSurface* X11WindowSystem::SurfaceOf(WindowHandle window) {
       // that size is shown unscaled, whatever the size of the screen.
       WindowRect screen = ScreenRect();
       if (drawOn_) GetClientRect(*drawOn_, screen);
-      // A screen too large for the memory there is: none, which the device's start reports.
-      if (!MakeSurface(screen_, screen.right - screen.left, screen.bottom - screen.top)) return nullptr;
+      return MadeOnFirstUse(screen_, screen.right - screen.left, screen.bottom - screen.top);
     }
     return &screen_;
   }
   WindowState* state = Find(window);
   if (!state) return nullptr;
-  // Made on first use: a full-screen saver never draws into its own.
-  if (state->surface.Empty() && !MakeSurface(state->surface, state->createdWidth, state->createdHeight)) {
-    return nullptr;
-  }
-  return &state->surface;
+  return MadeOnFirstUse(state->surface, state->createdWidth, state->createdHeight);
 }
 
 void X11WindowSystem::SurfaceChanged(WindowHandle window) {

@@ -229,6 +229,31 @@ TEST(LinuxArguments, DeviceAndThreadsGoWithEveryModeAndDefaultToAutoAndOne) {
   }
 }
 
+TEST(LinuxArguments, TheWindowSystemGoesWithEveryModeAndTheWallpaperStandsAlone) {
+  struct Case {
+    std::vector<const char*> arguments;
+    WindowSystemChoice windowSystem;
+    bool wallpaper;
+    std::string switchText;
+  };
+  const Case cases[] = {
+      {{"/s"}, WindowSystemChoice::Auto, false, "/s"},
+      {{"--window-system", "wayland", "/s"}, WindowSystemChoice::Wayland, false, "/s"},
+      {{"/c", "-window-system", "x11"}, WindowSystemChoice::X11, false, "/c"},
+      {{"--window-system", "x11", "--window-system", "auto"}, WindowSystemChoice::Auto, false, ""},
+      {{"--wallpaper"}, WindowSystemChoice::Auto, true, ""},
+      {{"--wallpaper", "--device", "gl", "--window-system", "wayland"}, WindowSystemChoice::Wayland, true, ""},
+  };
+  for (const auto& c : cases) {
+    const auto result = Parse(c.arguments);
+    const LinuxArguments& parsed = Parsed(result);
+    EXPECT_EQ(parsed.windowSystem, c.windowSystem) << c.arguments.size() << " " << c.switchText;
+    EXPECT_EQ(parsed.wallpaper, c.wallpaper) << c.switchText;
+    EXPECT_EQ(parsed.switchText, c.switchText);
+    EXPECT_FALSE(parsed.xscreensaver.has_value());
+  }
+}
+
 TEST(LinuxArguments, MistakesAreReportedInOneLine) {
   struct Case {
     std::vector<const char*> arguments;
@@ -264,6 +289,12 @@ TEST(LinuxArguments, MistakesAreReportedInOneLine) {
       {{"-geometry"}, "-geometry needs a geometry"},
       {{"-delay", "100", "/s"}, "\"/s\" cannot be combined with xscreensaver's options"},
       {{"-sync", "-speed", "2"}, "\"-speed 2\" cannot be combined with xscreensaver's options"},
+      {{"--window-system"}, "--window-system needs wayland, x11 or auto"},
+      {{"--window-system", "X11", "/s"}, "\"X11\" is no window system (wayland, x11 or auto)"},
+      {{"--wallpaper", "/s"}, "--wallpaper is a mode of its own: it cannot be combined with \"/s\""},
+      {{"--root", "--wallpaper"}, "--wallpaper is a mode of its own: it cannot be combined with xscreensaver's options"},
+      {{"--wallpaper", "--start-time", "5"},
+       "--wallpaper is a mode of its own: it cannot be combined with xscreensaver's options"},
   };
   for (const auto& c : cases) {
     const auto result = Parse(c.arguments);

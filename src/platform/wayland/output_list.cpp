@@ -1,0 +1,41 @@
+#include "platform/wayland/output_list.h"
+
+#include <algorithm>
+
+namespace {
+
+// wl_output.transform: 90 and 270, flipped or not, turn the output on its side.
+bool OnItsSide(std::int32_t transform) { return (transform & 1) != 0; }
+
+std::int32_t Scaled(std::int32_t pixels, std::int32_t scale) { return scale > 1 ? pixels / scale : pixels; }
+
+}  // namespace
+
+OutputList::Output& OutputList::Add(std::uint32_t name, wl_output* proxy) {
+  Output output;
+  output.name = name;
+  output.proxy = proxy;
+  return outputs_.emplace_back(output);
+}
+
+std::optional<OutputList::Output> OutputList::Remove(std::uint32_t name) {
+  const auto found = std::find_if(outputs_.begin(), outputs_.end(), [name](const Output& o) { return o.name == name; });
+  if (found == outputs_.end()) return std::nullopt;
+  Output gone = *found;
+  outputs_.erase(found);
+  return gone;
+}
+
+OutputList::Output* OutputList::Find(wl_output* proxy) {
+  const auto found =
+      std::find_if(outputs_.begin(), outputs_.end(), [proxy](const Output& o) { return o.proxy == proxy; });
+  return found == outputs_.end() ? nullptr : &*found;
+}
+
+std::int32_t OutputList::LogicalWidth(const Output& output) {
+  return Scaled(OnItsSide(output.transform) ? output.modeHeight : output.modeWidth, output.scale);
+}
+
+std::int32_t OutputList::LogicalHeight(const Output& output) {
+  return Scaled(OnItsSide(output.transform) ? output.modeWidth : output.modeHeight, output.scale);
+}

@@ -1,0 +1,125 @@
+#include "platform/wayland/shm_buffers.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+
+namespace {
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+}  // namespace
+
+std::optional<int> BufferPair::Choose() const {
+  for (int slot = 0; slot < kCount; ++slot) {
+    if (slots_[slot] == Slot::Free) return slot;
+  }
+  for (int slot = 0; slot < kCount; ++slot) {
+    if (slots_[slot] == Slot::Absent) return slot;
+  }
+  return std::nullopt;
+}
+
+bool BufferPair::Released(int slot) {
+  const bool stale = slots_[slot] == Slot::BusyStale;
+  slots_[slot] = stale ? Slot::Absent : Slot::Free;
+  return stale;
+}
+
+std::array<bool, BufferPair::kCount> BufferPair::Resize() {
+  std::array<bool, kCount> destroyNow{};
+  for (int slot = 0; slot < kCount; ++slot) {
+    if (slots_[slot] == Slot::Free) {
+      slots_[slot] = Slot::Absent;
+      destroyNow[slot] = true;
+    } else if (slots_[slot] == Slot::Busy) {
+      slots_[slot] = Slot::BusyStale;
+    }
+  }
+  return destroyNow;
+}
+
+void CopyOpaque(std::uint32_t* destination, std::int32_t width, std::int32_t height, const PixelSurface& source) {
+  const std::int32_t rows = std::min(height, source.height);
+  const std::int32_t columns = std::min(width, source.width);
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::uint32_t* row = destination + static_cast<std::size_t>(y) * width;
+    std::int32_t x = 0;
+    if (y < rows) {
+      const std::uint32_t* from = source.Row(y);
+      for (; x < columns; ++x) row[x] = from[x] | kOpaque;
+    }
+    std::fill(row + x, row + width, kOpaque);
+  }
+}
+
+ShmBuffers::~ShmBuffers() {
+  for (int slot = 0; slot < BufferPair::kCount; ++slot) Destroy(slot);
+}
+
+ShmBuffers::Free ShmBuffers::Next(std::int32_t width, std::int32_t height) {
+  if (width != width_ || height != height_) {
+    const auto destroyNow = pair_.Resize();
+    for (int slot = 0; slot < BufferPair::kCount; ++slot) {
+      if (destroyNow[slot]) Destroy(slot);
+    }
+    width_ = width;
+    height_ = height;
+  }
+  const auto slot = pair_.Choose();
+  if (!slot) return {};
+  if (pair_.State(*slot) == BufferPair::Slot::Absent) {
+    if (!Make(*slot, width, height)) return {};
+    pair_.Made(*slot);
+  }
+  return {memory_[*slot].buffer, static_cast<std::uint32_t*>(memory_[*slot].pixels)};
+}
+
+void ShmBuffers::Attached(wl_buffer* buffer) {
+  if (const int slot = SlotOf(buffer); slot >= 0) pair_.Attached(slot);
+}
+
+int ShmBuffers::SlotOf(wl_buffer* buffer) const {
+  for (int slot = 0; slot < BufferPair::kCount; ++slot) {
+    if (memory_[slot].buffer == buffer && buffer != nullptr) return slot;
+  }
+  return -1;
+}
+
+void ShmBuffers::OnRelease(void* data, wl_buffer* buffer) {
+  auto* self = static_cast<ShmBuffers*>(data);
+  const int slot = self->SlotOf(buffer);
+  if (slot >= 0 && self->pair_.Released(slot)) self->Destroy(slot);
+}
+
+bool ShmBuffers::Make(int slot, std::int32_t width, std::int32_t height) {
+  static const wl_buffer_listener kListener{&ShmBuffers::OnRelease};
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  const std::size_t bytes = stride * static_cast<std::size_t>(height);
+  if (bytes == 0) return false;
+  const int fd = memfd_create("glimmerdash-frame", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  void* pixels = MAP_FAILED;
+  if (ftruncate(fd, static_cast<off_t>(bytes)) == 0) {
+    pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  }
+  if (pixels == MAP_FAILED) {
+    close(fd);
+    return false;
+  }
+  wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(bytes));
+  wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, static_cast<std::int32_t>(stride),
+                                                WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool_destroy(pool);
+  close(fd);
+  wl_buffer_add_listener(buffer, &kListener, this);
+  memory_[slot] = Memory{buffer, pixels, bytes};
+  return true;
+}
+
+void ShmBuffers::Destroy(int slot) {
+  Memory& memory = memory_[slot];
+  if (memory.buffer) wl_buffer_destroy(memory.buffer);
+  if (memory.pixels) munmap(memory.pixels, memory.bytes);
+  memory = Memory{};
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/soft/surface/pixel_surface.h"
+
+struct wl_buffer;
+struct wl_shm;
+
+// Which of a surface's two buffers the next frame may go into: one the
+// compositor may still be reading (until its wl_buffer.release), the other
+// free. A buffer of an old size is not reused: it goes once released.
+class BufferPair {
+ public:
+  enum class Slot : std::uint8_t { Absent, Free, Busy, BusyStale };
+  static constexpr int kCount = 2;
+
+  // A slot whose buffer has the current size and is free, else one to make
+  // a buffer in; none when both are busy.
+  std::optional<int> Choose() const;
+  // What Choose's slot holds now: made (Free) or taken for a frame (Busy).
+  void Made(int slot) { slots_[slot] = Slot::Free; }
+  void Attached(int slot) { slots_[slot] = Slot::Busy; }
+  // The compositor is done with the slot's buffer: true when the buffer is
+  // stale and is to be destroyed.
+  bool Released(int slot);
+  // The size changes: free buffers are to be destroyed now (returned as true
+  // in the array), busy ones once released.
+  std::array<bool, kCount> Resize();
+  Slot State(int slot) const { return slots_[slot]; }
+
+ private:
+  std::array<Slot, kCount> slots_{Slot::Absent, Slot::Absent};
+};
+
+// Copies `source` into `width` × `height` pixels of XRGB8888 whose unused
+// byte is 0xFF; what the source does not cover is black.
+void CopyOpaque(std::uint32_t* destination, std::int32_t width, std::int32_t height, const PixelSurface& source);
+
+// A wl_surface's pair of wl_shm buffers in XRGB8888, each in memory of its own.
+class ShmBuffers {
+ public:
+  explicit ShmBuffers(wl_shm* shm) : shm_(shm) {}
+  ~ShmBuffers();
+  ShmBuffers(const ShmBuffers&) = delete;
+  ShmBuffers& operator=(const ShmBuffers&) = delete;
+
+  // A free buffer of this size with its pixels, made when needed; nullptr
+  // pixels when both buffers are busy or no memory could be had.
+  struct Free {
+    wl_buffer* buffer = nullptr;
+    std::uint32_t* pixels = nullptr;
+  };
+  Free Next(std::int32_t width, std::int32_t height);
+  // The buffer Next gave is attached to the surface.
+  void Attached(wl_buffer* buffer);
+
+ private:
+  struct Memory {
+    wl_buffer* buffer = nullptr;
+    void* pixels = nullptr;
+    std::size_t bytes = 0;
+  };
+  static void OnRelease(void* data, wl_buffer* buffer);
+  bool Make(int slot, std::int32_t width, std::int32_t height);
+  void Destroy(int slot);
+  int SlotOf(wl_buffer* buffer) const;
+
+  wl_shm* shm_;
+  BufferPair pair_;
+  std::array<Memory, BufferPair::kCount> memory_{};
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/wayland/shm_buffers.h"
+#include "platform/wayland/wayland_window_system.h"
+
+// A wl_surface of the window system with its role (a layer surface or an
+// xdg_toplevel) and its buffers; the data of its listeners.
+struct WaylandWindowSystem::Shown {
+  WaylandWindowSystem* owner = nullptr;
+  WindowHandle window = kNoWindow;
+  std::uint32_t coveredOutput = 0;  // a black cover's output; 0 for a window's own surface
+  wl_surface* surface = nullptr;
+  zwlr_layer_surface_v1* layer = nullptr;
+  xdg_surface* xdg = nullptr;
+  xdg_toplevel* toplevel = nullptr;
+  zxdg_toplevel_decoration_v1* decoration = nullptr;
+  wl_callback* frame = nullptr;
+  std::unique_ptr<ShmBuffers> buffers;
+  // Asked of xdg_toplevel.configure, applied at xdg_surface.configure.
+  std::int32_t askedWidth = 0;
+  std::int32_t askedHeight = 0;
+  std::int32_t width = 0;  // the size configured, 0 before the first configure
+  std::int32_t height = 0;
+  bool configured = false;
+  bool pending = false;  // a picture waits for the frame callback or a free buffer
+};

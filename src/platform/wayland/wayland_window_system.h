@@ -1,0 +1,240 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/linux_windows/message_queue.h"
+#include "platform/linux_windows/win32_input.h"
+#include "platform/linux_windows/window_classes.h"
+#include "platform/soft/surface/pixel_surface.h"
+#include "platform/soft/surface/window_surfaces.h"
+#include "platform/wayland/output_list.h"
+#include "platform/wayland/wayland_input.h"
+#include "platform/window_system.h"
+
+class FrameRateLine;
+class ShmBuffers;
+struct wl_callback;
+struct wl_compositor;
+struct wl_display;
+struct wl_keyboard;
+struct wl_pointer;
+struct wl_registry;
+struct wl_seat;
+struct wl_shm;
+struct wl_surface;
+struct xdg_surface;
+struct xdg_toplevel;
+struct xdg_wm_base;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+struct zwlr_layer_shell_v1;
+struct zwlr_layer_surface_v1;
+struct zxdg_decoration_manager_v1;
+struct zxdg_toplevel_decoration_v1;
+
+// The window system on a Wayland compositor. Window handles are numbers of
+// our own: no other client's surfaces can be seen or drawn on.
+//
+// A full-screen popup (WS_POPUP with WS_EX_TOPMOST) is a layer-shell
+// surface on the overlay layer of the first output the compositor listed,
+// taking the keyboard; every other output is covered by a black one, as
+// outputs come and go. Without a layer shell it is a full-screen
+// xdg_toplevel on the first output. Dialogs and frame windows are
+// xdg_toplevels. Every surface shows its pixels through a pair of wl_shm
+// buffers; a frame is shown only once the compositor has asked for one
+// (its frame callback), so a hidden surface costs no copies.
+//
+// A compositor that goes away ends the process: one line on stderr, exit code 1.
+class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
+ public:
+  // Connects (nullptr: $WAYLAND_DISPLAY) and learns the globals and the
+  // outputs; nullptr when no compositor answers, or it lacks what every
+  // window needs (wl_compositor, wl_shm, xdg_wm_base).
+  static std::unique_ptr<WaylandWindowSystem> Open(const char* displayName, Clock& clock, std::string commandLine);
+  ~WaylandWindowSystem() override;
+  WaylandWindowSystem(const WaylandWindowSystem&) = delete;
+  WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
+
+  bool HasLayerShell() const { return layerShell_ != nullptr; }
+  // Full-screen windows become the desktop's wallpaper: on the background
+  // layer of every output, taking no input at all; SIGTERM and SIGINT close them.
+  void DrawAsWallpaper();
+  // A top-level window with the compositor's decorations for a saver that
+  // runs in a window of its own; its size follows the compositor's, and
+  // its close button closes it. The saver draws on it directly.
+  WindowHandle CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title);
+  // Writes the frame-rate line over every frame shown in a saver window.
+  void ShowFrameRate(FrameRateLine* line) { frameRate_ = line; }
+
+  // For EGL: the connection and a window's surface (nullptr when it has none).
+  wl_display* Display() const { return display_; }
+  wl_surface* WaylandSurfaceOf(WindowHandle window);
+  // GL draws the window's picture from now on: its pixel surface is no longer shown in it.
+  void LeavePictureToGl(WindowHandle window);
+
+  // WindowSurfaces.
+  PixelSurface* SurfaceOf(WindowHandle window) override;
+  void SurfaceChanged(WindowHandle window) override;
+
+  // WindowSystem.
+  const char* CommandLine() override { return commandLine_.c_str(); }
+  const char* CharNext(const char* position) override { return NextUtf8Character(position); }
+  ModuleHandle OwnModule() override { return 1; }
+  bool IsWindow(WindowHandle window) override { return Find(window) != nullptr; }
+  WindowHandle GetForegroundWindow() override { return keyboardFocus_; }
+  void SetForegroundWindow(WindowHandle) override {}  // the compositor alone gives the keyboard
+  WindowHandle GetParent(WindowHandle window) override;
+  WindowHandle FindWindow(std::string_view className, std::string_view title) override;
+  bool GetClientRect(WindowHandle window, WindowRect& rect) override;
+  WindowRect ScreenRect() override;
+  std::uintptr_t LoadIcon(ModuleHandle, std::uint32_t) override { return 0; }
+  std::uintptr_t BlackBrush() override { return 1; }
+  bool RegisterClass(const WindowClass& windowClass) override { return classes_.Register(windowClass); }
+  WindowHandle CreateWindowEx(const WindowCreation& creation) override;
+  std::uint32_t RegisterWindowMessage(std::string_view name) override { return classes_.RegisterMessage(name); }
+  void SetCursorNone() override;
+  bool GetMessage(Message& message) override;
+  void TranslateMessage(const Message&) override {}
+  std::intptr_t DispatchMessage(const Message& message) override;
+  bool PeekMessage(Message& message, WindowHandle window, std::uint32_t first, std::uint32_t last,
+                   std::uint32_t flags) override;
+  void PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                            std::intptr_t lParam) override {
+    return CallProcedure(window, message, wParam, lParam);
+  }
+  void PostQuitMessage(std::int32_t exitCode) override { queue_.PostQuit(exitCode); }
+  std::intptr_t DefWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override;
+  bool SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) override;
+  void KillTimer(WindowHandle window, std::uint32_t id) override { queue_.KillTimer(window, id); }
+  std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
+                          std::uint32_t flags) override;
+  std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
+                               DialogProcedure& procedure) override;
+  void EndDialog(WindowHandle dialog, std::intptr_t result) override;
+  std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) override;
+
+  // A wl_surface with its role and its buffers (the listeners' data).
+  struct Shown;
+
+ private:
+  enum class Kind {
+    Saver,   // made by CreateWindowEx, shows the screen surface
+    Dialog,  // a modal dialog's window
+    Frame    // a top-level window the saver draws on
+  };
+  struct WindowState {
+    Kind kind = Kind::Saver;
+    std::string className;
+    std::string title;
+    std::uint32_t classStyle = 0;
+    WindowProcedure* procedure = nullptr;
+    DialogProcedure* dialog = nullptr;
+    WindowHandle parent = kNoWindow;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t createdWidth = 0;  // the surface's size: the client area at creation
+    std::int32_t createdHeight = 0;
+    PixelSurface surface;
+    PixelSurface* showing = nullptr;  // what its surface shows
+    std::unique_ptr<Shown> shown;
+    bool fullScreen = false;
+    bool destroying = false;
+    bool glPicture = false;
+  };
+  struct ModalDialog {
+    WindowHandle window = kNoWindow;
+    std::optional<std::intptr_t> result;
+  };
+
+  WaylandWindowSystem(wl_display* display, Clock& clock, std::string commandLine);
+  friend struct WaylandListeners;
+
+  WindowState* Find(WindowHandle window);
+  WindowHandle NewHandle() { return nextHandle_++; }
+  std::unique_ptr<Shown> MakeShown(WindowHandle window);
+  // An xdg_toplevel; the decoration manager is asked for the compositor's frame.
+  void MakeToplevel(Shown& shown, std::string_view title);
+  void MakeLayerSurface(Shown& shown, const OutputList::Output& output, bool scene);
+  void DestroyShown(std::unique_ptr<Shown>& shown);
+  // Covers the outputs without a surface of the full-screen window, when there is one.
+  void CoverOutputs();
+  // Dispatches until the surface has had its first configure (or the compositor has gone).
+  void AwaitConfigure(const Shown& shown);
+  void Show(WindowHandle window, PixelSurface& surface);
+  // Puts the picture into a free buffer and commits it, asking for the next frame callback.
+  void Commit(Shown& shown, const PixelSurface& picture);
+  void CommitBlack(Shown& shown);
+
+  // Events, from the listeners.
+  void Configured(Shown& shown, std::int32_t width, std::int32_t height);
+  void FrameDone(Shown& shown);
+  void ClosedByCompositor(Shown& shown);
+  void OutputAdded(std::uint32_t name, std::uint32_t version);
+  void GlobalRemoved(std::uint32_t name);
+  void KeyboardEntered(wl_surface* surface);
+  void KeyboardLeft(wl_surface* surface);
+  void KeyPressed(std::uint32_t key);
+  void PointerEntered(std::uint32_t serial, wl_surface* surface, int x, int y);
+  void PointerMoved(int x, int y);
+  void PointerButton(std::uint32_t time, std::uint32_t button, bool pressed);
+  void HideCursorOver(std::uint32_t serial);
+  WindowHandle WindowOf(wl_surface* surface) const;
+  bool TakesInput(WindowHandle window);
+
+  // Reads and dispatches what the compositor has sent, waiting up to
+  // `timeoutMs` (none: no limit) for something to come.
+  void Pump(std::optional<std::uint32_t> timeoutMs);
+  [[noreturn]] void CompositorGone();
+  void QueueInput(WindowHandle window, const InputMessage& input);
+  std::intptr_t CallProcedure(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam);
+  void DestroyWindow(WindowHandle window);
+
+  wl_display* display_;
+  Clock& clock_;
+  std::string commandLine_;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  std::uint32_t compositorVersion_ = 0;
+  wl_shm* shm_ = nullptr;
+  xdg_wm_base* wmBase_ = nullptr;
+  zwlr_layer_shell_v1* layerShell_ = nullptr;
+  zxdg_decoration_manager_v1* decorations_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  std::uint32_t seatName_ = 0;
+  wl_keyboard* keyboard_ = nullptr;
+  wl_pointer* pointer_ = nullptr;
+  xkb_context* xkb_ = nullptr;
+  xkb_keymap* keymap_ = nullptr;
+  xkb_state* keyState_ = nullptr;
+  OutputList outputs_;
+  std::map<std::uint32_t, std::unique_ptr<Shown>> covers_;  // by output name
+  WindowHandle fullScreenWindow_ = kNoWindow;
+
+  WindowClasses classes_;
+  MessageQueue queue_;
+  std::map<WindowHandle, WindowState> windows_;
+  WindowHandle nextHandle_ = 0x100;
+  std::optional<WindowHandle> drawOn_;
+  PixelSurface screen_;
+  FrameRateLine* frameRate_ = nullptr;
+  ModalDialog* modal_ = nullptr;
+
+  WindowHandle keyboardFocus_ = kNoWindow;
+  WindowHandle pointerFocus_ = kNoWindow;
+  std::uint32_t pointerSerial_ = 0;
+  int pointerX_ = 0;
+  int pointerY_ = 0;
+  HeldButtons heldButtons_;
+  DoubleClicks doubleClicks_;
+  bool cursorHidden_ = false;
+  bool wallpaper_ = false;
+  int signalPipe_ = -1;  // read end: a termination signal came
+};
