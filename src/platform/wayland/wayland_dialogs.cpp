@@ -25,7 +25,7 @@ std::intptr_t WaylandWindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t te
   const auto dialogTemplate = FindDialogTemplate(templateId);
   if (!dialogTemplate) return -1;
   const PixelSize size =
-      ClientPixels(*dialogTemplate, MeasureDialogBaseUnits(FontLibrary::System(), *dialogTemplate));
+      ClientPixels(*dialogTemplate, MeasureDialogBaseUnits(FontLibrary::System(), *dialogTemplate, DpiForWindow(parent)));
 
   const WindowHandle window = NewHandle();
   WindowState state;

@@ -516,11 +516,7 @@ void WaylandWindowSystem::Configured(Shown& shown, std::int32_t width, std::int3
       queue_.Post(Message{shown.window, msg::kSize, 0, SizeParameter(state->width, state->height)});
     }
   }
-  if (first || resized) {
-    if (!queue_.Find(shown.window, msg::kPaint, msg::kPaint, false, clock_.TickCount())) {
-      queue_.PostInput(Message{shown.window, msg::kPaint, 0, 0});
-    }
-  }
+  if (first || resized) InvalidateRect(shown.window);
   if (state->showing && !state->glPicture && !shown.frame) Commit(shown, *state->showing);
 }
 
@@ -563,6 +559,12 @@ bool WaylandWindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
   if (!state) return false;
   rect = {0, 0, state->width, state->height};
   return true;
+}
+
+void WaylandWindowSystem::InvalidateRect(WindowHandle window) {
+  if (Find(window) && !queue_.Find(window, msg::kPaint, msg::kPaint, false, clock_.TickCount())) {
+    queue_.PostInput(Message{window, msg::kPaint, 0, 0});
+  }
 }
 
 WindowRect WaylandWindowSystem::ScreenRect() {

@@ -91,6 +91,9 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   WindowHandle GetParent(WindowHandle window) override;
   WindowHandle FindWindow(std::string_view className, std::string_view title) override;
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
+  // Buffers are drawn at scale 1: the compositor scales them for its outputs.
+  std::int32_t DpiForWindow(WindowHandle) override { return 96; }
+  void InvalidateRect(WindowHandle window) override;
   WindowRect ScreenRect() override;
   std::uintptr_t LoadIcon(ModuleHandle, std::uint32_t) override { return 0; }
   std::uintptr_t BlackBrush() override { return 1; }
