@@ -96,10 +96,11 @@ bool GlxWindowTarget::CreateContext(WindowHandle window, SurfaceSize) {
   DestroyContext();
   Display* display = windows_.XDisplay();
   std::string failure;  // the device start reports the failure itself
-  const GlxContext made = MakeContext(display, window, failure);
+  const Window drawn = windows_.PictureWindow(window);
+  const GlxContext made = MakeContext(display, drawn, failure);
   if (made.context == nullptr) return false;
   XErrorTrap trap(display);
-  const GLXWindow drawable = glXCreateWindow(display, made.config, window, nullptr);
+  const GLXWindow drawable = glXCreateWindow(display, made.config, drawn, nullptr);
   XSync(display, False);
   if (drawable == 0 || !trap.Succeeded()) {
     glXDestroyContext(display, made.context);

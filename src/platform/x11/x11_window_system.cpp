@@ -16,6 +16,7 @@
 #include "platform/linux_windows/made_on_first_use.h"
 #include "platform/linux_windows/window_classes.h"
 #include "platform/x11/input_translation.h"
+#include "platform/x11/randr_monitors.h"
 #include "platform/x11/resource_dpi.h"
 #include "platform/x11/surface_presenter.h"
 #include "platform/x11/true_color_visual.h"
@@ -123,6 +124,7 @@ X11WindowSystem::X11WindowSystem(Display* display, Clock& clock, std::string com
 X11WindowSystem::~X11WindowSystem() {
   for (auto& [handle, state] : windows_) {
     presenter_->Forget(handle);
+    if (state.picture != kNoWindow) presenter_->Forget(state.picture);
     if (state.kind != Kind::Adopted) XDestroyWindow(display_, handle);
   }
   if (invisibleCursor_) XFreeCursor(display_, invisibleCursor_);
@@ -139,6 +141,44 @@ bool X11WindowSystem::UsesSharedMemory() const { return presenter_->UsesSharedMe
 X11WindowSystem::WindowState* X11WindowSystem::Find(WindowHandle window) {
   const auto found = windows_.find(window);
   return found == windows_.end() ? nullptr : &found->second;
+}
+
+WindowHandle X11WindowSystem::OwnerOf(WindowHandle window) {
+  for (const auto& [handle, state] : windows_) {
+    if (state.picture == window) return handle;
+  }
+  return window;
+}
+
+WindowHandle X11WindowSystem::PictureWindow(WindowHandle window) {
+  const WindowState* state = Find(window);
+  return state && state->picture != kNoWindow ? state->picture : window;
+}
+
+// The scene is drawn for the primary monitor at its size, as on a machine
+// with that monitor alone; the rest of the window is its black background.
+// The child takes no input: key and button presses in it go to the window.
+void X11WindowSystem::PlacePictureOnPrimaryMonitor(WindowHandle window, WindowState& state,
+                                                   const WindowCreation& creation) {
+  const std::optional<WindowRect> primary = PrimaryMonitorOfSeveral(display_);
+  if (!primary) return;
+  const WindowRect covered{creation.x, creation.y, creation.x + creation.width, creation.y + creation.height};
+  const bool coversPrimary = covered.left <= primary->left && covered.top <= primary->top &&
+                             covered.right >= primary->right && covered.bottom >= primary->bottom;
+  const bool isPrimary = covered.left == primary->left && covered.top == primary->top &&
+                         covered.right == primary->right && covered.bottom == primary->bottom;
+  if (!coversPrimary || isPrimary) return;
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = 0;  // black in TrueColor
+  attributes.event_mask = ExposureMask;
+  const std::int32_t width = primary->right - primary->left;
+  const std::int32_t height = primary->bottom - primary->top;
+  state.picture = CreateWindowIn(display_, *visual_, window, primary->left - creation.x, primary->top - creation.y,
+                                 Extent(width), Extent(height), CWBackPixel | CWEventMask, attributes);
+  XMapWindow(display_, state.picture);
+  state.pictureWidth = width;
+  state.pictureHeight = height;
+  pictureScreen_ = WindowRect{0, 0, width, height};
 }
 
 void X11WindowSystem::SetNames(WindowHandle window, std::string_view className, std::string_view title) {
@@ -206,7 +246,7 @@ PixelSurface* X11WindowSystem::SurfaceOf(WindowHandle window) {
     if (screen_.Empty()) {
       // A hack's whole world is the window it was given: a back buffer of
       // that size is shown unscaled, whatever the size of the screen.
-      WindowRect screen = ScreenRect();
+      WindowRect screen = pictureScreen_.value_or(ScreenRect());
       if (drawOn_) GetClientRect(*drawOn_, screen);
       return MadeOnFirstUse(screen_, screen.right - screen.left, screen.bottom - screen.top);
     }
@@ -235,7 +275,7 @@ void X11WindowSystem::Show(WindowHandle window, PixelSurface& surface) {
   WindowState* state = Find(window);
   if (!state || state->glPicture) return;
   state->shown = &surface;
-  presenter_->Present(window, surface);
+  presenter_->Present(state->picture != kNoWindow ? state->picture : window, surface);
 }
 
 // Process and system.
@@ -304,7 +344,8 @@ void X11WindowSystem::InvalidateRect(WindowHandle window) {
 
 bool X11WindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
   if (const WindowState* state = Find(window)) {
-    rect = {0, 0, state->width, state->height};
+    rect = state->picture != kNoWindow ? WindowRect{0, 0, state->pictureWidth, state->pictureHeight}
+                                       : WindowRect{0, 0, state->width, state->height};
     return true;
   }
   XErrorTrap trap(display_);
@@ -381,6 +422,7 @@ WindowHandle X11WindowSystem::CreateWindowEx(const WindowCreation& creation) {
     state.height = creation.height;
     state.createdWidth = std::max(creation.width, 0);
     state.createdHeight = std::max(creation.height, 0);
+    if (fullScreen) PlacePictureOnPrimaryMonitor(window, state, creation);
     windows_.emplace(window, std::move(state));
   }
 
@@ -472,10 +514,10 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
       return;
     }
     case Expose: {
-      const Window window = event.xexpose.window;
+      const Window window = OwnerOf(event.xexpose.window);
       WindowState* state = Find(window);
       if (!state || event.xexpose.count != 0) return;
-      if (state->shown) presenter_->Present(window, *state->shown);
+      if (state->shown) presenter_->Present(PictureWindow(window), *state->shown);
       if (!queue_.Find(window, msg::kPaint, msg::kPaint, false, clock_.TickCount())) {
         queue_.PostInput(Message{window, msg::kPaint, 0, 0});
       }
@@ -608,6 +650,7 @@ void X11WindowSystem::DestroyWindow(WindowHandle window, bool xWindowGone) {
   const Kind kind = Find(window)->kind;
   queue_.DropWindow(window);
   presenter_->Forget(window);
+  if (const WindowHandle picture = Find(window)->picture; picture != kNoWindow) presenter_->Forget(picture);
   if (!xWindowGone) {
     XErrorTrap trap(display_);
     if (kind == Kind::Adopted) {

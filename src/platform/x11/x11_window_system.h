@@ -25,7 +25,8 @@ struct WindowVisual;
 // software canvas draws into and which is shown again whenever the server
 // asks for the window's contents. The screen has a surface of its own, the
 // software device's primary surface: it is shown through the saver window,
-// from that window's top left corner.
+// from that window's top left corner. A full-screen window over several
+// monitors shows it on the primary monitor alone, at that monitor's size.
 //
 // Full-screen popups (WS_POPUP with WS_EX_TOPMOST) are override-redirect
 // windows above all others that take the input focus; children are X
@@ -68,6 +69,9 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   _XDisplay* XDisplay() const { return display_; }
   // GL draws the window's picture from now on: its surface is no longer shown in it.
   void LeavePictureToGl(WindowHandle window);
+  // The X window in which a window's picture is shown: the window itself, or
+  // for a full-screen window over several monitors its child on the primary one.
+  WindowHandle PictureWindow(WindowHandle window);
 
   // WindowSurfaces.
   PixelSurface* SurfaceOf(WindowHandle window) override;
@@ -138,6 +142,11 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
     bool wantsFocus = false;
     bool destroying = false;
     bool glPicture = false;  // drawn by GL, not from a surface
+    // Over several monitors: the child on the primary monitor that shows the
+    // picture, whose size is the client area the host is told of.
+    WindowHandle picture = kNoWindow;
+    std::int32_t pictureWidth = 0;
+    std::int32_t pictureHeight = 0;
   };
   struct ModalDialog {
     WindowHandle window = kNoWindow;
@@ -148,6 +157,11 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
 
 
   WindowState* Find(WindowHandle window);
+  // The window whose picture `window` shows, or `window` itself.
+  WindowHandle OwnerOf(WindowHandle window);
+  // The child that shows a full-screen window's picture on the primary
+  // monitor, when the window covers more than that monitor; none otherwise.
+  void PlacePictureOnPrimaryMonitor(WindowHandle window, WindowState& state, const WindowCreation& creation);
   void SetNames(WindowHandle window, std::string_view className, std::string_view title);
   void WatchCloseBox(WindowHandle window);
   // Reads the events the server has sent, without waiting.
@@ -187,6 +201,7 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   std::map<WindowHandle, WindowState> windows_;
   std::optional<WindowHandle> drawOn_;
   PixelSurface screen_;
+  std::optional<WindowRect> pictureScreen_;  // the screen surface's size when it is one monitor's
   FrameRateLine* frameRate_ = nullptr;
   ModalDialog* modal_ = nullptr;
   InputGrabs grabs_;
