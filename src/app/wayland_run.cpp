@@ -2,12 +2,35 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/appended_settings_storage.h"
+#include "app/linux_choices.h"
 #include "app/linux_saver.h"
+#include "platform/gl/egl_wayland_target.h"
+#include "platform/gl/gl_renderer.h"
 #include "platform/linux_windows/frame_rate_line.h"
 #include "platform/soft/canvas/text.h"
 #include "platform/wayland/wayland_window_system.h"
+
+namespace {
+
+// OpenGL where asked for, or by default where the renderer is a hardware one.
+std::unique_ptr<GlTarget> GlTargetFor(DeviceChoice choice, WaylandWindowSystem& windows) {
+  if (choice == DeviceChoice::Soft) return nullptr;
+  if (choice == DeviceChoice::Auto) {
+    std::string failure;
+    const std::string renderer = ProbeEglWaylandRenderer(windows, failure);
+    if (renderer.empty()) {
+      std::fprintf(stderr, "glimmerdash: no OpenGL (%s); drawing in software\n", failure.c_str());
+      return nullptr;
+    }
+    if (IsSoftwareRenderer(renderer)) return nullptr;
+  }
+  return std::make_unique<EglWaylandTarget>(windows);
+}
+
+}  // namespace
 
 int RunOnWayland(const LinuxArguments& arguments, WaylandWindowSystem& windows,
                  Clock& clock, SettingsStorage& file) {
@@ -18,7 +41,8 @@ int RunOnWayland(const LinuxArguments& arguments, WaylandWindowSystem& windows,
       return 1;
     }
     windows.DrawAsWallpaper();
-    auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, file, soft);
+    auto saver =
+        std::make_unique<LinuxSaver>(windows, windows, clock, file, soft, GlTargetFor(arguments.device, windows));
     return saver->Reported(saver->host.RunHostCommand(HostCommand{HostCommandKind::RunFullScreen, 0}));
   }
   if (arguments.xscreensaver) {
@@ -28,17 +52,25 @@ int RunOnWayland(const LinuxArguments& arguments, WaylandWindowSystem& windows,
     const WindowHandle frame = windows.CreateFrameWindow(static_cast<std::int32_t>(run.newWindow.width),
                                                          static_cast<std::int32_t>(run.newWindow.height), "GlimmerDash");
     AppendedSettingsStorage storage(file, run.settingLines);
-    auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, storage, soft);
+    auto saver =
+        std::make_unique<LinuxSaver>(windows, windows, clock, storage, soft, GlTargetFor(arguments.device, windows));
     std::unique_ptr<FrameRateLine> frameRate;
     if (run.showFrameRate) {
       frameRate = std::make_unique<FrameRateLine>(clock, FontLibrary::System());
-      windows.ShowFrameRate(frameRate.get());
+      if (saver->gl) {
+        saver->gl->DrawOverEachFrame([line = frameRate.get()](PixelSurface& image) { line->DrawOver(image); });
+      } else {
+        windows.ShowFrameRate(frameRate.get());
+      }
     }
     const std::int32_t result = saver->Reported(
         saver->host.RunHostCommand(HostCommand{HostCommandKind::RunInWindow, static_cast<std::uint32_t>(frame)}));
     windows.ShowFrameRate(nullptr);
     return result;
   }
-  auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, file, soft);
+  // Only the modes that draw take the device.
+  const HostCommand command = ParseHostCommand(arguments.switchText.c_str());
+  auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, file, soft,
+                                            Draws(command) ? GlTargetFor(arguments.device, windows) : nullptr);
   return saver->Reported(saver->host.HostMain(windows.CommandLine()));
 }

@@ -605,12 +605,9 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
     windows_.emplace(window, std::move(state));
   }
 
-  if (CallProcedure(window, msg::kCreate, 0, 0) == -1) {
-    DestroyWindow(window);
-    return kNoWindow;
-  }
+  // The surface and its role come first: a GL device starts on it at WM_CREATE.
   WindowState* state = Find(window);
-  if (state && !child && (creation.style & msg::kWsVisible) != 0) {
+  if (!child && (creation.style & msg::kWsVisible) != 0) {
     state->shown = MakeShown(window);
     const OutputList::Output* first = outputs_.First();
     if (state->fullScreen && layerShell_ && first) {
@@ -624,8 +621,11 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
       fullScreenWindow_ = window;
       CoverOutputs();
     }
-    Shown& shown = *state->shown;
-    AwaitConfigure(shown);
+    AwaitConfigure(*state->shown);
+  }
+  if (CallProcedure(window, msg::kCreate, 0, 0) == -1) {
+    DestroyWindow(window);
+    return kNoWindow;
   }
   if (Find(window) && (creation.style & msg::kWsVisible) != 0) CallProcedure(window, msg::kShowWindow, 1, 0);
   return Find(window) ? window : kNoWindow;
