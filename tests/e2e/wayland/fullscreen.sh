@@ -1,0 +1,71 @@
+# The full-screen saver on headless sway: a layer-shell overlay on every
+# output, the scene on the first, black on the others; ended by a key or a
+# pointer button, never by pointer motion. Sourced by run_all.sh.
+
+sway_cursor() { as_user swaymsg seat - cursor "$@" >/dev/null; }
+
+# Starts /s on the outputs given and waits until the first is covered.
+start_full_screen() {  # <what> <WxH>... ; then $first holds the first picture
+  local what=$1
+  shift
+  sway_start "$@"
+  start_saver /s
+  first=$run/first.png
+  if first_cover "$first" HEADLESS-1; then return 0; fi
+  fail "$what: the first output is not covered: $(cat "$saver_log" 2>/dev/null)"
+  compositor_stop
+  return 1
+}
+
+test_two_outputs() {
+  say "== /s on two outputs (1024x768 and 800x600)"
+  start_full_screen "/s on two outputs" 1024x768 800x600 || return
+  keep_shot "$first" two-outputs-first
+  check "/s: the first output's picture is 1024x768" [ "$(image_size "$first")" = 1024x768 ]
+  expect_rendered_frame "$first" 1024x768 "/s, first output"
+  local second=$run/second.png black
+  if screenshot "$second" HEADLESS-2; then
+    keep_shot "$second" two-outputs-second
+    black=$(pixels_of_colour "$second" "#000000")
+    check "/s: the second output is black ($black of 480000 pixels)" [ "$black" = 480000 ]
+  else
+    fail "/s: no screenshot of the second output"
+  fi
+  expect_animated HEADLESS-1 "/s, first output"
+  # Motion over both outputs; the button below shows that the pointer reaches the saver.
+  local point
+  for point in "10 10" "500 400" "1020 760" "1300 300" "1800 590"; do
+    sway_cursor set $point
+    sleep 0.1
+  done
+  sway_cursor move 5 5
+  sleep 0.5
+  check "/s: pointer motion does not end it" running
+  sway_cursor press button1
+  sway_cursor release button1
+  await_exit 5
+  check "/s: a left click ends it with 0 (exit code $code)" [ "$code" = 0 ]
+  compositor_stop
+  # And a key, with the pointer resting on the second output.
+  start_full_screen "/s, a key" 1024x768 800x600 || return
+  sway_cursor set 1300 300
+  sleep 0.3
+  # wtype's own keyboard joins the seat as it starts: the pause lets the
+  # saver take that keyboard before the key comes.
+  as_user wtype -s 300 -k space
+  await_exit 5
+  check "/s: a key ends it with 0 (exit code $code)" [ "$code" = 0 ]
+  compositor_stop
+}
+
+test_one_output() {
+  say "== /s on one output (800x600)"
+  start_full_screen "/s on one output" 800x600 || return
+  keep_shot "$first" one-output
+  check "/s on one output: its picture is 800x600" [ "$(image_size "$first")" = 800x600 ]
+  expect_rendered_frame "$first" 800x600 "/s on one output"
+  as_user wtype -s 300 -k Escape
+  await_exit 5
+  check "/s on one output: Esc ends it with 0 (exit code $code)" [ "$code" = 0 ]
+  compositor_stop
+}

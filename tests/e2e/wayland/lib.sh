@@ -1,0 +1,243 @@
+# Shared by the Wayland tests: a compositor of their own (headless sway, or
+# headless weston for a desktop without a layer shell) run by an unprivileged
+# user in a fresh run folder, the saver started under it, screenshots and a
+# pass/fail tally. Source it, then call wayland_setup <native build tree>.
+
+magick_convert=/usr/bin/convert  # ImageMagick's own, whatever else is on PATH
+failures=0
+say() { printf '%s\n' "$*"; }
+pass() { say "  ok: $*"; }
+fail() {
+  say "  FAIL: $*"
+  [ -s "${saver_log:-}" ] && sed 's/^/    saver: /' "$saver_log"
+  failures=$((failures + 1))
+}
+
+check() {  # <description> <command...>: passes when the command succeeds
+  local description=$1
+  shift
+  if "$@"; then pass "$description"; else fail "$description"; fi
+}
+
+# sway refuses to run as root, and CI is root: then everything on the
+# compositor's side runs as this plain user, made once and kept.
+test_user=gd-wayland
+
+# The run folder, the saver and the helpers copied where the user can run
+# them, and the cleanup that leaves no process behind.
+wayland_setup() {  # <native build tree>
+  build_tree=$(cd "$1" && pwd)
+  local program
+  for program in glimmerdash glimmerdash-render gd-wayland-test-pointer; do
+    [ -x "$build_tree/$program" ] || { say "missing $build_tree/$program: build it first"; exit 2; }
+  done
+  run=$(mktemp -d /tmp/glimmerdash-wayland.XXXXXX)
+  chmod 755 "$run"
+  mkdir -p "$run/bin" "$run/shots"
+  cp "$build_tree/glimmerdash" "$build_tree/gd-wayland-test-pointer" "$run/bin/"
+  saver=$run/bin/glimmerdash
+  shots_kept=$build_tree/wayland-shots
+  rm -rf "$shots_kept"
+  if [ "$(id -u)" = 0 ]; then
+    id "$test_user" >/dev/null 2>&1 ||
+      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$test_user"
+    as_user=(runuser -u "$test_user" --)
+  else
+    test_user=$(id -un)
+    as_user=()
+  fi
+  chown "$test_user" "$run/shots"
+  compositor_pid="" pointer_pid="" saver_pid=""
+  trap wayland_teardown EXIT
+}
+
+wayland_teardown() {
+  compositor_stop
+  rm -rf "$run"
+}
+
+# Runs a command as the user, in the compositor's session.
+as_user() {
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run" LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" \
+    WAYLAND_DISPLAY="$WAYLAND_DISPLAY" ${SWAYSOCK:+SWAYSOCK="$SWAYSOCK"} "$@"
+}
+
+# A fresh runtime folder for each compositor, so no socket of an earlier one is found.
+new_runtime() {
+  runtime=$(mktemp -d -p "$run" xdg.XXXXXX)
+  chown "$test_user" "$runtime"
+  chmod 700 "$runtime"
+}
+
+# Waits up to $1 seconds until the command succeeds.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+# Headless sway with the given output sizes (HEADLESS-1, -2, ... left to
+# right), no bar, no borders, and a pointer device on its seat.
+sway_start() {  # <WxH>...
+  new_runtime
+  local config=$run/sway.config x=0 n=1 size
+  {
+    echo "xwayland disable"
+    echo "default_border none"
+    echo "default_floating_border none"
+    for size in "$@"; do
+      echo "output HEADLESS-$n mode $size position $x 0 bg #204060 solid_color"
+      x=$((x + ${size%x*}))
+      n=$((n + 1))
+    done
+  } >"$config"
+  chmod 644 "$config"
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$runtime" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=$# \
+    sway -c "$config" >"$run/sway.log" 2>&1 &
+  compositor_pid=$!
+  if ! wait_for 10 compgen -G "$runtime/sway-ipc.*.sock"; then
+    say "sway did not start:"
+    cat "$run/sway.log"
+    exit 2
+  fi
+  export WAYLAND_DISPLAY=wayland-1
+  SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*.sock")
+  export SWAYSOCK
+  wait_for 10 test -S "$runtime/$WAYLAND_DISPLAY" || { say "sway made no socket"; exit 2; }
+  # Headless sway has no input devices, and a seat without a pointer gives
+  # no client a wl_pointer: the helper gives it one, moved by swaymsg.
+  as_user "$run/bin/gd-wayland-test-pointer" >"$run/pointer.out" 2>&1 &
+  pointer_pid=$!
+  wait_for 5 grep -qx ready "$run/pointer.out" || { say "no virtual pointer:"; cat "$run/pointer.out"; exit 2; }
+}
+
+# Headless weston: a desktop shell without a layer shell, as GNOME's is. Its
+# panel and background in the background colour, so that a picture shows
+# whether something covers both; --debug lets its own screenshot tool work.
+weston_start() {  # <WxH>
+  new_runtime
+  printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff%s\nbackground-image=\npanel-color=0xff%s\n' \
+    "${background#\#}" "${background#\#}" >"$run/weston.ini"
+  chmod 644 "$run/weston.ini"
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$runtime" \
+    weston --backend=headless-backend.so --use-pixman --width="${1%x*}" --height="${1#*x}" \
+    --socket=wayland-1 --debug -c "$run/weston.ini" >"$run/weston.log" 2>&1 &
+  compositor_pid=$!
+  export WAYLAND_DISPLAY=wayland-1
+  unset SWAYSOCK
+  wait_for 10 test -S "$runtime/$WAYLAND_DISPLAY" || { say "weston did not start:"; cat "$run/weston.log"; exit 2; }
+  # The shell's panel is up once the first screenshot shows it.
+  wait_for 10 screenshot "$run/weston-ready.png" || { say "no screenshot from weston:"; cat "$run/weston.log"; exit 2; }
+}
+
+compositor_stop() {
+  stop_saver
+  local pid
+  for pid in $pointer_pid $compositor_pid; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  compositor_pid="" pointer_pid=""
+}
+
+# The saver in the background as the user, in its own settings folder
+# ($run/home), bounded by `timeout` so that a hang cannot stall the suite.
+start_saver() {  # <arguments...>
+  saver_log=$run/saver.log
+  mkdir -p "$run/home"
+  chown "$test_user" "$run/home"
+  (cd "$run/home" && exec "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run/home" LANG=C.UTF-8 \
+    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" timeout 60 "$saver" "$@") >"$saver_log" 2>&1 &
+  saver_pid=$!
+}
+
+running() { [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; }
+
+# Waits up to $1 seconds for the saver to end; its exit code, or "running", in $code.
+await_exit() {
+  local deadline=$((SECONDS + $1))
+  while running && [ $SECONDS -lt "$deadline" ]; do sleep 0.1; done
+  if running; then
+    code=running
+    return
+  fi
+  wait "$saver_pid"
+  code=$?
+  saver_pid=""
+}
+
+stop_saver() {
+  [ -n "$saver_pid" ] || return 0
+  # runuser and timeout pass the signal on to the saver.
+  kill "$saver_pid" 2>/dev/null
+  wait "$saver_pid" 2>/dev/null
+  saver_pid=""
+}
+
+# A picture of an output (sway: grim; weston: its own tool, of its one output).
+screenshot() {  # <file.png> [<output>]
+  rm -f "$run/shots/"*.png
+  if [ -n "${SWAYSOCK:-}" ]; then
+    as_user grim ${2:+-o "$2"} "$run/shots/shot.png" 2>/dev/null
+  else
+    (cd "$run/shots" && as_user weston-screenshooter >/dev/null 2>&1)
+  fi
+  local taken
+  taken=$(compgen -G "$run/shots/*.png") && cp "$taken" "$1"
+}
+
+# The pixels of a picture in the colour given, as #rrggbb.
+pixels_of_colour() {  # <file.png> <#rrggbb>
+  "$magick_convert" "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The compositor's background colour behind every output, where nothing covers it.
+background=#204060
+
+# True when the picture shows nothing but the background, apart from the
+# pointer's cursor (headless sway draws it into the output's picture).
+shows_background_only() {  # <file.png>
+  local size=$(($("$magick_convert" "$1" -format '%[fx:w*h]' info:)))
+  [ $(($(pixels_of_colour "$1" "$background"))) -ge $((size - 32 * 32)) ]
+}
+
+# Waits up to $2 seconds for the output's first picture that no longer shows
+# the background anywhere, and keeps it in $1.
+first_cover() {  # <file.png> <output> [<seconds>]
+  local deadline=$((SECONDS + ${3:-10}))
+  while [ $SECONDS -lt $deadline ]; do
+    if screenshot "$1" "$2" && [ "$(pixels_of_colour "$1" "$background")" = 0 ]; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+mean_brightness() { "$magick_convert" "$1" -colorspace Gray -format '%[fx:mean]' info:; }
+changed_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+image_size() { identify -format '%wx%h' "$1"; }
+
+# Two pictures of the output a second apart must be lit and differ.
+expect_animated() {  # <output> <what>
+  local brightness changed
+  screenshot "$run/a.png" "$1" && sleep 1 && screenshot "$run/b.png" "$1" || {
+    fail "$2: no screenshot"
+    return
+  }
+  brightness=$(mean_brightness "$run/b.png")
+  changed=$(changed_pixels "$run/a.png" "$run/b.png")
+  awk -v b="$brightness" 'BEGIN { exit !(b > 0.03) }' && pass "$2: lit (mean $brightness)" ||
+    fail "$2: black picture (mean $brightness)"
+  [ "${changed:-0}" -gt 500 ] && pass "$2: animated ($changed pixels changed)" ||
+    fail "$2: still picture ($changed pixels changed)"
+}
+
+# Keeps a picture for whoever reads the log.
+keep_shot() {  # <file.png> <name>
+  mkdir -p "$shots_kept"
+  cp "$1" "$shots_kept/$2.png"
+}

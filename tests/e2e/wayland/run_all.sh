@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The Linux saver on Wayland, end to end: headless sway (layer shell) and
+# headless weston (no layer shell), run by a plain user in a fresh folder.
+#   tests/e2e/wayland/run_all.sh <native build tree>
+# GLIMMERDASH_WAYLAND_TESTS="name ..." runs only those tests.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+for part in parity fullscreen fallback idle panel gl wallpaper window failures; do
+  . "$here/$part.sh"
+done
+
+wayland_setup "${1:?usage: run_all.sh <native build tree>}"
+only=${GLIMMERDASH_WAYLAND_TESTS:-two_outputs one_output fallback idle panel gl wallpaper window x11_only_modes no_compositor compositor_dies}
+for name in $only; do
+  "test_$name"
+done
+if [ "$failures" -gt 0 ]; then
+  say "$failures Wayland check(s) failed; screenshots in $shots_kept"
+  exit 1
+fi
+say "all Wayland checks passed; screenshots in $shots_kept"
