@@ -138,8 +138,8 @@ compositor_stop() {
   stop_saver
   local pid
   for pid in $pointer_pid $compositor_pid; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
   compositor_pid="" pointer_pid=""
 }
@@ -151,7 +151,7 @@ start_saver() {  # <arguments...>
   mkdir -p "$run/home"
   chown "$test_user" "$run/home"
   (cd "$run/home" && exec "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run/home" LANG=C.UTF-8 \
-    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" timeout 60 "$saver" "$@") >"$saver_log" 2>&1 &
+    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" timeout "${saver_timeout:-60}" "$saver" "$@") >"$saver_log" 2>&1 &
   saver_pid=$!
 }
 
@@ -173,8 +173,8 @@ await_exit() {
 stop_saver() {
   [ -n "$saver_pid" ] || return 0
   # runuser and timeout pass the signal on to the saver.
-  kill "$saver_pid" 2>/dev/null
-  wait "$saver_pid" 2>/dev/null
+  kill "$saver_pid" 2>/dev/null || true
+  wait "$saver_pid" 2>/dev/null || true
   saver_pid=""
 }
 
