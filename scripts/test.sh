@@ -16,6 +16,7 @@ cmake --build build/sanitize -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$(nproc)" -L unit
 "$top/scripts/test-x11.sh" build/native  # x11: the Linux saver end to end under Xvfb
+"$top/scripts/test-wayland.sh" build/native  # wayland: the Linux saver end to end on headless sway and weston
 "$top/scripts/test-package.sh"  # package: the .deb built, lintian, its contents and Depends, the unpacked hack
 "$top/scripts/test-reliability.sh"  # reliability: bounded fuzzing, clang-tidy, valgrind of a rendered run
 "$top/scripts/test-wine.sh"  # wine: GlimmerDash.scr built with MinGW-w64, end to end under Wine in Xvfb

@@ -17,20 +17,36 @@ start_full_screen() {  # <what> <WxH>... ; then $first holds the first picture
   return 1
 }
 
+# Every pixel of the output black (and so no cursor over it).
+expect_black() {  # <output> <pixels> <what> <name of the kept picture>
+  local shot=$run/black.png black
+  if screenshot "$shot" "$1"; then
+    keep_shot "$shot" "$4"
+    black=$(pixels_of_colour "$shot" "#000000")
+    check "$3 is black ($black of $2 pixels)" [ "$black" = "$2" ]
+  else
+    fail "$3: no screenshot of $1"
+  fi
+}
+
 test_two_outputs() {
   say "== /s on two outputs (1024x768 and 800x600)"
   start_full_screen "/s on two outputs" 1024x768 800x600 || return
   keep_shot "$first" two-outputs-first
   check "/s: the first output's picture is 1024x768" [ "$(image_size "$first")" = 1024x768 ]
   expect_rendered_frame "$first" 1024x768 "/s, first output"
-  local second=$run/second.png black
-  if screenshot "$second" HEADLESS-2; then
-    keep_shot "$second" two-outputs-second
-    black=$(pixels_of_colour "$second" "#000000")
-    check "/s: the second output is black ($black of 480000 pixels)" [ "$black" = 480000 ]
-  else
-    fail "/s: no screenshot of the second output"
-  fi
+  # With the pointer on it: sway draws the cursor into the picture unless the saver hides it.
+  sway_cursor set 1400 300
+  sleep 0.3
+  expect_black HEADLESS-2 480000 "/s: the second output, the pointer over it," two-outputs-second
+  # An output plugged in while it runs is covered too.
+  as_user swaymsg create_output >/dev/null
+  sleep 1
+  expect_black HEADLESS-3 $((1920 * 1080)) "/s: an output that came while it ran" hotplugged-output
+  # And one that goes away is let go, the saver going on.
+  as_user swaymsg output HEADLESS-3 disable >/dev/null
+  sleep 0.5
+  check "/s: an output going away does not end it" running
   expect_animated HEADLESS-1 "/s, first output"
   # Motion over both outputs; the button below shows that the pointer reaches the saver.
   local point
