@@ -80,7 +80,9 @@ wait_for() {
 }
 
 # Headless sway with the given output sizes (HEADLESS-1, -2, ... left to
-# right), no bar, no borders, and a pointer device on its seat.
+# right), no bar, no borders, and a pointer device on its seat. Each output's
+# background is drawn by swaybg in the background colour, unless
+# sway_background=none asks for none (sway's own clear colour then shows).
 sway_start() {  # <WxH>...
   new_runtime
   local config=$run/sway.config x=0 n=1 size
@@ -89,7 +91,8 @@ sway_start() {  # <WxH>...
     echo "default_border none"
     echo "default_floating_border none"
     for size in "$@"; do
-      echo "output HEADLESS-$n mode $size position $x 0 bg #204060 solid_color"
+      echo "output HEADLESS-$n mode $size position $x 0"
+      [ "${sway_background:-}" = none ] || echo "output HEADLESS-$n bg $background solid_color"
       x=$((x + ${size%x*}))
       n=$((n + 1))
     done
@@ -113,15 +116,20 @@ sway_start() {  # <WxH>...
   as_user "$run/bin/gd-wayland-test-pointer" >"$run/pointer.out" 2>&1 &
   pointer_pid=$!
   wait_for 5 grep -qx ready "$run/pointer.out" || { say "no virtual pointer:"; cat "$run/pointer.out"; exit 2; }
+  local output
+  for ((output = 1; output <= $#; output++)); do
+    background_shown "HEADLESS-$output" || { say "sway's HEADLESS-$output shows no background"; exit 2; }
+  done
 }
 
 # Headless weston: a desktop shell without a layer shell, as GNOME's is. Its
-# panel and background in the background colour, so that a picture shows
-# whether something covers both; --debug lets its own screenshot tool work.
+# background in the background colour, without its panel and its fade-in, so
+# that a picture shows whether something covers it; --debug lets its own
+# screenshot tool work.
 weston_start() {  # <WxH>
   new_runtime
-  printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff%s\nbackground-image=\npanel-color=0xff%s\n' \
-    "${background#\#}" "${background#\#}" >"$run/weston.ini"
+  printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff%s\nbackground-image=\npanel-position=none\nstartup-animation=none\n' \
+    "${background#\#}" >"$run/weston.ini"
   chmod 644 "$run/weston.ini"
   "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$runtime" \
     weston --backend=headless-backend.so --use-pixman --width="${1%x*}" --height="${1#*x}" \
@@ -130,8 +138,17 @@ weston_start() {  # <WxH>
   export WAYLAND_DISPLAY=wayland-1
   unset SWAYSOCK
   wait_for 10 test -S "$runtime/$WAYLAND_DISPLAY" || { say "weston did not start:"; cat "$run/weston.log"; exit 2; }
-  # The shell's panel is up once the first screenshot shows it.
-  wait_for 10 screenshot "$run/weston-ready.png" || { say "no screenshot from weston:"; cat "$run/weston.log"; exit 2; }
+  background_shown "" || { say "weston shows no background:"; cat "$run/weston.log"; exit 2; }
+}
+
+# Waits until the output shows its background, so that a picture that covers
+# it is the saver's and not an output not painted yet.
+background_shown() {  # <output>
+  local deadline=$((SECONDS + 10))
+  until screenshot "$run/ready.png" "$1" && shows_background_only "$run/ready.png"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
 }
 
 compositor_stop() {

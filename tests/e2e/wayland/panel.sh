@@ -63,6 +63,7 @@ panel_case() {
 test_panel() {
   say "== the settings panel on sway"
   sway_start 1024x768
+  local size=""
   panel_case "SET" 'size=$(panel_rect | cut -d" " -f3,4); click_panel 100 120' 1 "0 30 0"
   check "panel: client area ${size/ /x}, as on X11" [ "$size" = "340 166" ]
   panel_case "right end cap, SET" 'click_panel 245 72; click_panel 100 120' 1 "0 31 0"

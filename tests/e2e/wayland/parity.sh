@@ -70,7 +70,11 @@ expect_rendered_frame() {  # <screenshot> <WxH> <what> [<frames>]
   say "  $what: closest rendered frame $(basename "$best" .png): $(figures_text $figures)"
   max_mean_difference=$saver_max_mean_difference
   # shellcheck disable=SC2086
-  check "$what: matches glimmerdash-render's frame at $size" within_tolerance $figures
+  if ! within_tolerance $figures; then
+    fail "$what: does not match glimmerdash-render's frame at $size"
+    return
+  fi
+  pass "$what: matches glimmerdash-render's frame at $size"
   check "$what: moved by one pixel or with a channel at 90 % it would not" \
     faults_rejected "$run/parity-shot.png" "$best"
   check "$what: red and blue where the rendered frame has them" logo_colours_agree "$run/parity-shot.png" "$best"

@@ -10,8 +10,11 @@ window_frame_shown() {  # <screenshot to keep>
 
 test_wallpaper() {
   say "== --wallpaper under a window"
-  # The window floats in the middle (sway would tile it over the whole output).
+  # No swaybg, which would share the background layer with it (as the README
+  # tells users): sway's own clear colour is what shows without it.
+  local sway_background=none background=#3f3f3f
   sway_start 1024x768
+  # The window floats in the middle (sway would tile it over the whole output).
   as_user swaymsg 'for_window [title="simple-shm"] floating enable, move position 387 259' >/dev/null
   start_saver --wallpaper
   local shot=$run/wallpaper.png
