@@ -195,6 +195,23 @@ stop_saver() {
   saver_pid=""
 }
 
+# A window's content on the screen as "x y w h", from sway's tree: the view
+# whose <key> (name is the title, or app_id) is <value>.
+view_rect() {  # <key> <value>
+  as_user swaymsg -t get_tree -r | python3 -c '
+import json, sys
+key, value = sys.argv[1], sys.argv[2]
+def walk(node):
+    if node.get(key) == value and node.get("pid"):
+        r, w = node["rect"], node["window_rect"]
+        print(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
+        sys.exit(0)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))
+sys.exit(1)' "$1" "$2"
+}
+
 # A picture of an output (sway: grim; weston: its own tool, of its one output).
 screenshot() {  # <file.png> [<output>]
   rm -f "$run/shots/"*.png
@@ -210,7 +227,7 @@ screenshot() {  # <file.png> [<output>]
 # The pixels of a picture in the colour given, as #rrggbb.
 pixels_of_colour() {  # <file.png> <#rrggbb>
   "$magick_convert" "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray \
-    -format '%[fx:round(mean*w*h)]' info:
+    -format '%[fx:mean*w*h]' info: | awk '{ printf "%d\n", $1 + 0.5 }'
 }
 
 # The compositor's background colour behind every output, where nothing covers it.
@@ -219,7 +236,9 @@ background=#204060
 # True when the picture shows nothing but the background, apart from the
 # pointer's cursor (headless sway draws it into the output's picture).
 shows_background_only() {  # <file.png>
-  local size=$(($("$magick_convert" "$1" -format '%[fx:w*h]' info:)))
+  local size
+  size=$(identify -format '%w*%h' "$1")
+  size=$((size))
   [ $(($(pixels_of_colour "$1" "$background"))) -ge $((size - 32 * 32)) ]
 }
 

@@ -12,21 +12,8 @@ settings_file() {
 
 panel_title="Yuzo_pak's - GlimmerDash Version 0.0.1"
 
-# The panel's client area on the screen as "x y w h", from sway's tree.
-panel_rect() {
-  as_user swaymsg -t get_tree -r | python3 -c '
-import json, sys
-title = sys.argv[1]
-def walk(node):
-    if node.get("name") == title and node.get("pid"):
-        r, w = node["rect"], node["window_rect"]
-        print(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
-        sys.exit(0)
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))
-sys.exit(1)' "$panel_title"
-}
+# The panel's client area on the screen as "x y w h".
+panel_rect() { view_rect name "$panel_title"; }
 
 click_panel() {  # <x> <y> in the client area
   local rect

@@ -1,11 +1,17 @@
 # --wallpaper: the scene on the background layer, under the windows, never
 # ended by input; a signal ends it. Sourced by run_all.sh.
 
-# True when the top rows of the window's frame at 387,259 show white.
-window_frame_shown() {  # <screenshot to keep>
-  screenshot "$1" HEADLESS-1 &&
-    [ "$("$magick_convert" "$1" -crop 250x10+387+259 +repage -fill black +opaque white -colorspace Gray \
-      -format '%[fx:round(mean*w*h)]' info:)" = 2500 ]
+# True when under 1 % of the output shows sway's grey clear colour, which
+# the floor's grey noise has here and there too.
+scene_over_clear_colour() {  # <screenshot to keep>
+  screenshot "$1" HEADLESS-1 && [ "$(pixels_of_colour "$1" "$background")" -lt 7864 ]
+}
+
+demo=org.freedesktop.weston.eventdemo
+# weston-eventdemo's window, whose content is a pure red square of about
+# 125 x 125 pixels, shows at least 10000 red pixels.
+window_shown() {  # <screenshot to keep>
+  screenshot "$1" HEADLESS-1 && [ "$(pixels_of_colour "$1" "#ff0000")" -ge 10000 ]
 }
 
 test_wallpaper() {
@@ -14,27 +20,30 @@ test_wallpaper() {
   # tells users): sway's own clear colour is what shows without it.
   local sway_background=none background=#3f3f3f
   sway_start 1024x768
-  # The window floats in the middle (sway would tile it over the whole output).
-  as_user swaymsg 'for_window [title="simple-shm"] floating enable, move position 387 259' >/dev/null
+  # The window floats (sway would tile it over the whole output).
+  as_user swaymsg "for_window [app_id=\"$demo\"] floating enable" >/dev/null
   start_saver --wallpaper
   local shot=$run/wallpaper.png
-  if ! first_cover "$shot" HEADLESS-1 10; then
-    fail "--wallpaper: the background still shows"
+  if ! wait_for 10 scene_over_clear_colour "$shot"; then
+    fail "--wallpaper: sway's clear colour still shows"
     compositor_stop
     return
   fi
-  as_user weston-simple-shm >"$run/window.log" 2>&1 &
-  local window_pid=$!
-  # weston-simple-shm's window: 250 x 250 with a white frame.
-  if wait_for 5 window_frame_shown "$shot"; then
-    pass "--wallpaper: the window lies over it (its white frame shows)"
+  as_user weston-eventdemo --width=250 --height=250 >"$run/window.log" 2>&1 &
+  local window_pid=$! rect
+  if wait_for 5 view_rect app_id "$demo" && as_user swaymsg "[app_id=\"$demo\"] move position 387 259" >/dev/null &&
+    wait_for 5 window_shown "$shot"; then
+    pass "--wallpaper: a window shows over it"
   else
     fail "--wallpaper: no window over it"
   fi
   keep_shot "$shot" wallpaper
+  # The scene around the window: the window's rectangle (and its frame) painted out.
+  read -r -a rect <<<"$(view_rect app_id "$demo")"
   local around
-  # The scene around the window: the rendered frame's size and pixels outside it.
-  "$magick_convert" "$shot" -fill black -draw 'rectangle 387,259 636,508' "$run/around.png"
+  "$magick_convert" "$shot" -fill black \
+    -draw "rectangle $((rect[0] - 10)),$((rect[1] - 40)) $((rect[0] + rect[2] + 10)),$((rect[1] + rect[3] + 10))" \
+    "$run/around.png"
   around=$(mean_brightness "$run/around.png")
   check "--wallpaper: the scene is lit around the window (mean $around)" \
     awk -v b="$around" 'BEGIN { exit !(b > 0.03) }'
