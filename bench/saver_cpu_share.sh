@@ -41,16 +41,6 @@ fi
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 ticks_per_second=$(getconf CLK_TCK)
 
-# The glimmerdash process under <pid> (runuser and timeout stand before it on Wayland).
-saver_under() {  # <pid>
-  local pid=$1
-  while [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != glimmerdash ]; do
-    pid=$(pgrep -P "$pid" | head -1)
-    [ -n "$pid" ] || return 1
-  done
-  echo "$pid"
-}
-
 # Commits of the scene's surface so far: the first surface committed most.
 scene_commits() {  # <protocol log>
   grep -o ' -> wl_surface@[0-9]*\.commit()' "$1" | sort | uniq -c | sort -rn | awk 'NR == 1 { print $1 }'

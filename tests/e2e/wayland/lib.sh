@@ -172,6 +172,23 @@ start_saver() {  # <arguments...>
   saver_pid=$!
 }
 
+# The glimmerdash process under <pid> (runuser and timeout stand before it).
+saver_under() {  # <pid>
+  local pid=$1
+  while [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != glimmerdash ]; do
+    pid=$(pgrep -P "$pid" | head -1)
+    [ -n "$pid" ] || return 1
+  done
+  echo "$pid"
+}
+
+# Sends the saver itself a signal: runuser, given one, would end with that
+# signal's status whatever the saver's.
+signal_saver() {  # <signal>
+  local pid
+  pid=$(saver_under "$saver_pid") && kill -s "$1" "$pid"
+}
+
 running() { [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; }
 
 # Waits up to $1 seconds for the saver to end; its exit code, or "running", in $code.

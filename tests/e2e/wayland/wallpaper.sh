@@ -56,8 +56,18 @@ test_wallpaper() {
   check "--wallpaper: a click and keys on it do not end it" running
   kill "$window_pid" 2>/dev/null
   wait "$window_pid" 2>/dev/null
-  kill "$saver_pid"
+  signal_saver TERM
   await_exit 5
-  check "--wallpaper: SIGTERM ends it (exit code $code)" [ "$code" != running ]
+  check "--wallpaper: SIGTERM ends it with 0 (exit code $code)" [ "$code" = 0 ]
+  compositor_stop
+}
+
+test_wallpaper_without_layer_shell() {
+  say "== --wallpaper on weston (no layer shell)"
+  weston_start 800x600
+  start_saver --wallpaper
+  await_exit 5
+  message=$(cat "$saver_log")
+  check "--wallpaper without a layer shell: one line and exit code 1 (exit code $code: $message)" one_line_and_1
   compositor_stop
 }
