@@ -6,18 +6,9 @@
 test_fallback() {
   say "== /s on weston (no layer shell): the fullscreen fallback"
   weston_start 800x600
-  start_saver /s
-  local first=$run/first.png
-  if ! first_cover "$first" "" 15; then
-    fail "/s on weston: the panel or the desktop still shows: $(cat "$saver_log")"
-    [ -s "$run/shots/shot.png" ] || screenshot "$first"
-    keep_shot "$first" fallback-uncovered
-    compositor_stop
-    return
-  fi
+  start_matching "/s on weston" "" 800x600 /s || { compositor_stop; return; }
   keep_shot "$first" fallback
   check "/s on weston: the picture is 800x600" [ "$(image_size "$first")" = 800x600 ]
-  expect_rendered_frame "$first" 800x600 "/s on weston"
   expect_animated "" "/s on weston"
   check "/s on weston: still running" running
   compositor_stop

@@ -4,15 +4,13 @@
 
 sway_cursor() { as_user swaymsg seat - cursor "$@" >/dev/null; }
 
-# Starts /s on the outputs given and waits until the first is covered.
-start_full_screen() {  # <what> <WxH>... ; then $first holds the first picture
+# Starts /s on the outputs given until the first one's picture matches a
+# rendered frame; then $first holds that picture.
+start_full_screen() {  # <what> <WxH>...
   local what=$1
   shift
   sway_start "$@"
-  start_saver /s
-  first=$run/first.png
-  if first_cover "$first" HEADLESS-1; then return 0; fi
-  fail "$what: the first output is not covered: $(cat "$saver_log" 2>/dev/null)"
+  start_matching "$what" HEADLESS-1 "$1" /s && return 0
   compositor_stop
   return 1
 }
@@ -31,10 +29,9 @@ expect_black() {  # <output> <pixels> <what> <name of the kept picture>
 
 test_two_outputs() {
   say "== /s on two outputs (1024x768 and 800x600)"
-  start_full_screen "/s on two outputs" 1024x768 800x600 || return
+  start_full_screen "/s, first output" 1024x768 800x600 || return
   keep_shot "$first" two-outputs-first
   check "/s: the first output's picture is 1024x768" [ "$(image_size "$first")" = 1024x768 ]
-  expect_rendered_frame "$first" 1024x768 "/s, first output"
   # With the pointer on it: sway draws the cursor into the picture unless the saver hides it.
   sway_cursor set 1400 300
   sleep 0.3
@@ -63,7 +60,13 @@ test_two_outputs() {
   check "/s: a left click ends it with 0 (exit code $code)" [ "$code" = 0 ]
   compositor_stop
   # And a key, with the pointer resting on the second output.
-  start_full_screen "/s, a key" 1024x768 800x600 || return
+  sway_start 1024x768 800x600
+  start_saver /s
+  if ! first_cover "$run/first.png" HEADLESS-1; then
+    fail "/s, a key: the first output is not covered"
+    compositor_stop
+    return
+  fi
   sway_cursor set 1300 300
   sleep 0.3
   # wtype's own keyboard joins the seat as it starts: the pause lets the
@@ -79,7 +82,6 @@ test_one_output() {
   start_full_screen "/s on one output" 800x600 || return
   keep_shot "$first" one-output
   check "/s on one output: its picture is 800x600" [ "$(image_size "$first")" = 800x600 ]
-  expect_rendered_frame "$first" 800x600 "/s on one output"
   as_user wtype -s 300 -k Escape
   await_exit 5
   check "/s on one output: Esc ends it with 0 (exit code $code)" [ "$code" = 0 ]

@@ -5,15 +5,8 @@
 test_gl() {
   say "== --device gl /s on sway (EGL on llvmpipe)"
   sway_start 1024x768
-  start_saver --device gl /s
-  local first=$run/first.png
-  if ! first_cover "$first" HEADLESS-1 15; then
-    fail "--device gl /s: the output is not covered"
-    compositor_stop
-    return
-  fi
+  start_matching "--device gl /s" HEADLESS-1 1024x768 --device gl /s || { compositor_stop; return; }
   keep_shot "$first" gl
-  expect_rendered_frame "$first" 1024x768 "--device gl /s"
   expect_animated HEADLESS-1 "--device gl /s"
   as_user wtype -s 300 -k space
   await_exit 5

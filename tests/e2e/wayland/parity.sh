@@ -1,18 +1,20 @@
 # The saver's picture on the first output against glimmerdash-render's frames
-# at that size, by the Windows build's comparison (tests/e2e/wine/parity.sh:
-# the mean difference of each channel, the share of pixels off by more than
-# 16). The saver seeds its scene with the clock, so neither the seed nor the
-# frame shown is known: the screenshot is taken in the opening's first
-# second, where the scene hardly depends on the seed (only the first runner
-# differs: seeds 1 to 8 differ by a mean of 1.44 at most up to frame 12, and
-# by no pixel beyond 16), and compared with the closest of the first frames
-# rendered with seed 1. So the mean may reach 2.0 here, not 1.0; a picture
-# moved by one pixel (3.1 and more) or with a channel at 90 % still falls
-# outside. The frames are nearly grey, so a swap of red and blue moves the mean
+# at that size, by the Windows build's comparison and bounds
+# (tests/e2e/wine/parity.sh: a mean difference of at most 1.0 per channel and
+# at most 1.5 % of pixels off by more than 16). The saver seeds its scene
+# with the clock, so neither the seed nor the frame shown is known: the first
+# picture that covers the output, in the opening's first second, is compared
+# with the closest of the first frames rendered with seed 1. There only the
+# first runner depends on the seed: 25 of 29 seeds drawn at frame 5 differ
+# from seed 1 by a mean of 0.64 at most, the others by 1.3 to 3.9, where the
+# runner starts near the camera. So a picture that does not match is tried
+# again with a new saver, and so a new seed, up to four times in all: a fault
+# of the saver's fails every time. A picture moved by one pixel (3.1 and more)
+# or with a channel at 90 % falls outside the bounds, which each match checks
+# again. The frames are nearly grey, so a swap of red and blue moves the mean
 # by 0.3 only: the logo's colours tell it instead. The bottom 20 rows are
 # left out: the timing bar there shows how long the previous frame really
 # took, which a rendered run only simulates.
-saver_max_mean_difference=2.0
 # shellcheck source=../wine/parity.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../wine/parity.sh"
 
@@ -49,33 +51,51 @@ logo_colours_agree() {  # <screenshot> <frame>
   awk -v a="$straight" -v b="$swapped" 'BEGIN { exit !(a < b) }'
 }
 
-# Compares a screenshot of the scene with the closest of the first <frames>
-# rendered frames; records the verdicts under <what>.
-expect_rendered_frame() {  # <screenshot> <WxH> <what> [<frames>]
-  local shot=$1 size=$2 what=$3 frames=${4:-40}
-  work=$run  # where the comparison's fault pictures go
-  if ! rendered_frames "$size" "$frames"; then
-    fail "$what: glimmerdash-render drew no frames at $size"
-    return
-  fi
-  without_bar "$shot" "$run/parity-shot.png"
-  local png best="" best_mean=999 mean
-  for png in "$run/render-$size"/frame-*.png; do
+# The rendered frame closest to a screenshot, in $best, and their figures in $figures.
+closest_frame() {  # <screenshot> <WxH> <frames>
+  rendered_frames "$2" "$3" || return 1
+  without_bar "$1" "$run/parity-shot.png"
+  local png best_mean=999 mean
+  best=""
+  for png in "$run/render-$2"/frame-*.png; do
     mean=$(mean_difference "$run/parity-shot.png" "$png")
     if awk -v m="$mean" -v b="$best_mean" 'BEGIN { exit !(m < b) }'; then best=$png best_mean=$mean; fi
   done
-  local figures
   figures=$(picture_difference "$run/parity-shot.png" "$best")
-  # shellcheck disable=SC2086
-  say "  $what: closest rendered frame $(basename "$best" .png): $(figures_text $figures)"
-  max_mean_difference=$saver_max_mean_difference
-  # shellcheck disable=SC2086
-  if ! within_tolerance $figures; then
-    fail "$what: does not match glimmerdash-render's frame at $size"
-    return
-  fi
-  pass "$what: matches glimmerdash-render's frame at $size"
-  check "$what: moved by one pixel or with a channel at 90 % it would not" \
-    faults_rejected "$run/parity-shot.png" "$best"
-  check "$what: red and blue where the rendered frame has them" logo_colours_agree "$run/parity-shot.png" "$best"
+}
+
+# Starts the saver with the arguments until its first picture on the output
+# matches a rendered frame at the size, four times at most; the saver runs on
+# after it, its first picture in $first. Fails when the output is never covered.
+start_matching() {  # <what> <output> <WxH> <saver arguments...>
+  local what=$1 output=$2 size=$3 attempt
+  shift 3
+  work=$run  # where the comparison's fault pictures go
+  first=$run/first.png
+  for attempt in 1 2 3 4; do
+    start_saver "$@"
+    if ! first_cover "$first" "$output" 15; then
+      fail "$what: the output is not covered"
+      [ -s "$run/shots/shot.png" ] && keep_shot "$run/shots/shot.png" "uncovered-${what//[^a-z0-9]/_}"
+      return 1
+    fi
+    if ! closest_frame "$first" "$size" 40; then
+      fail "$what: glimmerdash-render drew no frames at $size"
+      return 0
+    fi
+    # shellcheck disable=SC2086
+    say "  $what, attempt $attempt: closest rendered frame $(basename "$best" .png): $(figures_text $figures)"
+    # shellcheck disable=SC2086
+    if within_tolerance $figures; then
+      pass "$what: matches glimmerdash-render's frame at $size"
+      check "$what: moved by one pixel or with a channel at 90 % it would not" \
+        faults_rejected "$run/parity-shot.png" "$best"
+      check "$what: red and blue where the rendered frame has them" logo_colours_agree "$run/parity-shot.png" "$best"
+      return 0
+    fi
+    [ $attempt = 4 ] && break
+    stop_saver
+    background_shown "$output"
+  done
+  fail "$what: no first picture of four matches glimmerdash-render's frames at $size"
 }

@@ -5,15 +5,9 @@
 test_window() {
   say "== --window on sway"
   sway_start 1024x768
-  start_saver --window
-  local shot=$run/window.png
-  if ! first_cover "$shot" HEADLESS-1 10; then
-    fail "--window: no window filling the output (sway tiles it)"
-    compositor_stop
-    return
-  fi
-  keep_shot "$shot" window
-  expect_rendered_frame "$shot" 1024x768 "--window, tiled at 1024x768"
+  # sway tiles it over the output, where it is drawn at that size.
+  start_matching "--window, tiled at 1024x768" HEADLESS-1 1024x768 --window || { compositor_stop; return; }
+  keep_shot "$first" window
   as_user swaymsg seat - cursor set 500 400 >/dev/null
   as_user swaymsg seat - cursor press button1 >/dev/null
   as_user swaymsg seat - cursor release button1 >/dev/null
