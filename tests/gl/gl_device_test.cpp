@@ -147,6 +147,23 @@ TEST(GlDevice, CoversThePixelsTheSoftwareDeviceCovers) {
   }
 }
 
+// Both devices keep Direct3D's states alike: what is set while there is no
+// device is ignored, and a device made again starts from the defaults.
+TEST(GlDevice, ADeviceMadeAgainStartsFromTheDefaultStates) {
+  BothDevices both(4, 4);
+  both.Draw([](GraphicsDevice& device) {
+    SetAdditiveBlend(device);
+    device.Release(DeviceObject::Device);
+    SetAlphaBlend(device);
+    EXPECT_EQ(device.CreateDevice(), kDeviceOk);
+    device.ClearBackBuffer();
+    device.SetTexture(0, std::nullopt);
+    DrawQuad(device, 0, 0, 4, 4, 0x01FF0000u);  // nearly transparent: opaque only without blending
+  });
+  EXPECT_EQ(both.Soft().Row(2)[2], 0xFF0000u);
+  EXPECT_EQ(both.Gl().Row(2)[2], 0xFF0000u);
+}
+
 TEST(GlDevice, KeepsTheChannelsOfVertexColoursAndTexels) {
   BothDevices both(8, 8);
   both.FillTexture();
