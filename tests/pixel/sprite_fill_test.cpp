@@ -270,32 +270,48 @@ TEST(SpriteFill, SaturatedSumLimitsEachChannelAndClearsTheTopByte) {
   };
   for (const Case& c : {Case{0x00102030u, 0x00010203u, 0x00112233u}, Case{0x00FF8040u, 0x00020202u, 0x00FF8242u},
                         Case{0x00C8C864u, 0x00643296u, 0x00FFFAFAu}, Case{0xFF000000u, 0x7F000001u, 0x00000001u},
-                        Case{0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu}}) {
+                        Case{0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu}, Case{0x00807F01u, 0x00808180u, 0x00FFFF81u},
+                        Case{0x007F7F7Fu, 0x00000101u, 0x007F8080u}}) {
     EXPECT_EQ(SaturatedSum(c.destination, c.added), c.expected) << std::hex << c.destination << " + " << c.added;
   }
 }
 
-// The row's additions four at a time and the plain sum for the rest: every
-// pixel must be the plain sum, whatever the row's length.
-TEST(SpriteFill, TexelRowsAddAsThePlainSumAtEveryLength) {
+// A sprite's rows are added four pixels at a time and the plain sum for the
+// rest: every pixel must be the plain sum, whatever the sprite's width.
+TEST(SpriteFill, RowsAddThePlainSaturatedSumAtEveryWidth) {
   std::mt19937 random(5);
-  std::uniform_int_distribution<std::uint32_t> word(0, 0xFFFFFFFF);
-  std::uniform_int_distribution<int> index(0, 255);
-  std::array<std::uint32_t, 256> added;
-  for (std::uint32_t& entry : added) entry = word(random) & 0x00FFFFFFu;
-  std::vector<std::uint8_t> texels(64);
-  for (std::uint8_t& texel : texels) texel = static_cast<std::uint8_t>(index(random));
-  for (std::int64_t count = 0; count <= 19; ++count) {
-    std::vector<std::int32_t> columns(static_cast<std::size_t>(count));
-    for (std::int32_t& column : columns) column = index(random) % 64;
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(count) + 1);
-    for (std::uint32_t& pixel : row) pixel = word(random);
-    std::vector<std::uint32_t> expected = row;  // the last pixel is past the row and stays
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      expected[i] = SaturatedSum(row[i], added[texels[static_cast<std::size_t>(columns[i])]]);
+  std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
+  // Texels that change along x alone, so that a pixel's addition follows from its column.
+  PixelSurface texture(64, 64);
+  std::vector<std::uint32_t> columnColours(64);
+  for (std::uint32_t& c : columnColours) c = colour(random);
+  for (std::int32_t y = 0; y < 64; ++y) std::copy(columnColours.begin(), columnColours.end(), texture.Row(y));
+  IndexedTexture indexed;
+  ASSERT_TRUE(IndexTexture(texture, indexed));
+  const RasterState state = AdditiveState(texture);
+  for (std::int32_t width = 1; width <= 19; ++width) {
+    const auto left = 3.0f, right = 3.0f + static_cast<float>(width), top = 2.0f, bottom = 5.0f;
+    const ScreenVertex corners[4] = {{left, top, 1.0f, 1.0f, 0xC0FFE0A0u, 0, 0.0f, 0.0f},
+                                     {right, top, 1.0f, 1.0f, 0xC0FFE0A0u, 0, 1.0f, 0.0f},
+                                     {left, bottom, 1.0f, 1.0f, 0xC0FFE0A0u, 0, 0.0f, 1.0f},
+                                     {right, bottom, 1.0f, 1.0f, 0xC0FFE0A0u, 0, 1.0f, 1.0f}};
+    SpriteSetup sprite;
+    ASSERT_TRUE(SetUpSprite(32, 8, corners, indexed, state, sprite)) << width;
+    ASSERT_EQ(sprite.covered.right - sprite.covered.left, width);
+    std::array<std::uint32_t, 256> added;
+    SpriteAdditions(sprite, added.data());
+    std::vector<std::int32_t> columns(static_cast<std::size_t>(width));
+    SpriteColumns(sprite, columns.data());
+    PixelSurface target = NoisyTarget(32, 8, random);
+    PixelSurface expected = target;
+    for (std::int32_t y = sprite.covered.top; y < sprite.covered.bottom; ++y) {
+      for (std::int32_t x = sprite.covered.left; x < sprite.covered.right; ++x) {
+        const auto column = static_cast<std::size_t>(columns[static_cast<std::size_t>(x - sprite.covered.left)]);
+        expected.Row(y)[x] = SaturatedSum(target.Row(y)[x], added[indexed.indices[column]]);
+      }
     }
-    AddTexelRow(row.data(), texels.data(), columns.data(), added.data(), count);
-    EXPECT_EQ(row, expected) << count << " pixels";
+    FillSprite(target, sprite, added.data(), columns.data(), 0, 7);
+    EXPECT_EQ(target.pixels, expected.pixels) << width << " pixels wide";
   }
 }
 

@@ -56,8 +56,8 @@ bool Clockwise(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex&
   return SignedArea(v, 3) > 0.0;
 }
 
-}  // namespace
-
+// row[i] = SaturatedSum(row[i], added[texels[columns[i]]]) for `count` pixels,
+// four at a time where SSE2 is there.
 void AddTexelRow(std::uint32_t* row, const std::uint8_t* texels, const std::int32_t* columns,
                  const std::uint32_t* added, std::int64_t count) {
   std::int64_t i = 0;
@@ -69,11 +69,16 @@ void AddTexelRow(std::uint32_t* row, const std::uint8_t* texels, const std::int3
     auto* pixels = reinterpret_cast<__m128i*>(row + i);
     _mm_storeu_si128(pixels, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(pixels), source), colourBytes));
   }
-#endif
+  // The last pixels one by one, still with the vector add: the plain sum costs
+  // the spark pass several per cent more.
+  for (; i < count; ++i) {
+    const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(row[i])), _mm_cvtsi32_si128(at(i)));
+    row[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_and_si128(sum, colourBytes)));
+  }
+#else
   for (; i < count; ++i) row[i] = SaturatedSum(row[i], added[texels[columns[i]]]);
+#endif
 }
-
-namespace {
 
 constexpr int kRowsAtOnce = 4;
 

@@ -79,18 +79,15 @@ struct SpriteSetup {
 // DrawTriangle draws its two triangles; `covered` is empty when it covers no pixel.
 bool SetUpSprite(std::int32_t width, std::int32_t height, const ScreenVertex* corners, const IndexedTexture& texture,
                  const RasterState& state, SpriteSetup& sprite);
-// Adds per channel with saturation; the unused top byte comes out 0, as the rasteriser stores it.
+// Adds per channel, limited to 255; the unused top byte comes out 0, as the
+// rasteriser stores it. The three channels at once in a word: each byte's
+// low seven bits added, then its top bit, and a byte that carries out set to 255.
 inline std::uint32_t SaturatedSum(std::uint32_t destination, std::uint32_t added) {
-  std::uint32_t sum = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    sum |= std::min<std::uint32_t>(255u, (destination >> shift & 0xFF) + (added >> shift & 0xFF)) << shift;
-  }
-  return sum;
+  const std::uint32_t low = (destination & 0x7F7F7Fu) + (added & 0x7F7F7Fu);
+  const std::uint32_t sum = low ^ ((destination ^ added) & 0x808080u);
+  const std::uint32_t carried = ((destination & added) | ((destination | added) & low)) & 0x808080u;
+  return sum | (carried >> 7) * 0xFFu;
 }
-// row[i] = SaturatedSum(row[i], added[texels[columns[i]]]) for `count` pixels,
-// four at a time where SSE2 is there.
-void AddTexelRow(std::uint32_t* row, const std::uint8_t* texels, const std::int32_t* columns,
-                 const std::uint32_t* added, std::int64_t count);
 // What each of the texture's palette colours adds to a pixel under the
 // sprite: the reference pixel's modulation and additive blend, less the
 // destination (its `colours` entries).
