@@ -5,7 +5,8 @@
 # Source it, then:
 #   two_monitors_start <work folder>   sets DISPLAY and xorg_pid, or returns 1
 #   two_monitors_arrange right-of|left-of   puts DUMMY1 on that side of DUMMY0,
-#       and sets primary_x and second_x, where each starts on the X screen
+#       and sets primary_x and second_x, where each starts on the X screen;
+#       off leaves DUMMY0 alone
 #   two_monitors_check_pictures <first.png> <second.png> <what>
 #       screenshots of the screen a second apart: the scene on the primary
 #       monitor, the other one black (calls the caller's pass and fail)
@@ -82,7 +83,13 @@ EOF
   two_monitors_arrange right-of
 }
 
-two_monitors_arrange() {  # right-of|left-of
+two_monitors_arrange() {  # right-of|left-of, or off: the primary alone
+  if [ "$1" = off ]; then
+    xrandr --output DUMMY0 --primary --mode "$two_monitors_primary" --output DUMMY1 --off || return 1
+    primary_x=0 second_x=""
+    [ "$(xrandr --listmonitors | grep -c '^ [0-9]:')" = 1 ]
+    return
+  fi
   xrandr --output DUMMY0 --primary --mode "$two_monitors_primary" \
     --output DUMMY1 --mode "$two_monitors_second" "--$1" DUMMY0 || return 1
   if [ "$1" = right-of ]; then

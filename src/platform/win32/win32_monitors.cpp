@@ -15,7 +15,7 @@ Function Lookup(const char* module, const char* name) {
 
 HMONITOR PrimaryMonitorHandle() {
   if (GetSystemMetrics(SM_CMONITORS) < 2) return nullptr;
-  const auto monitorFromPoint = Lookup<MonitorFromPointFn>("user32.dll", "MonitorFromPoint");
+  static const auto monitorFromPoint = Lookup<MonitorFromPointFn>("user32.dll", "MonitorFromPoint");
   if (monitorFromPoint == nullptr) return nullptr;
   return monitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
 }
@@ -37,7 +37,7 @@ BOOL WINAPI NoteDeviceOfMonitor(GUID* device, LPSTR, LPSTR, LPVOID context, HMON
 
 std::optional<RECT> PrimaryMonitorOfSeveral() {
   HMONITOR primary = PrimaryMonitorHandle();
-  const auto getMonitorInfo = Lookup<GetMonitorInfoFn>("user32.dll", "GetMonitorInfoA");
+  static const auto getMonitorInfo = Lookup<GetMonitorInfoFn>("user32.dll", "GetMonitorInfoA");
   if (primary == nullptr || getMonitorInfo == nullptr) return std::nullopt;
   MONITORINFO info{};
   info.cbSize = sizeof info;

@@ -18,6 +18,50 @@ monitors_wine_restart() {
   wine_desktop_hold
 }
 
+# /s with Wine's DirectDraw calls traced into ddraw-<arrangement>.log.
+monitors_saver_start() {  # <arrangement>
+  ( cd "$work" && WINEDEBUG=trace+ddraw exec timeout 60 "$wine_loader" "$scr" /s 2>"$work/ddraw-$1.log" ) &
+  saver_pid=$!
+}
+
+# Which driver the saver's DirectDraw object was made for: with several
+# monitors a device named for the primary one, with one the default (no GUID).
+check_ddraw_driver() {  # <arrangement> named|default
+  local made
+  made=$(grep -o 'DirectDrawCreateEx driver_guid [^,]*' "$work/ddraw-$1.log" | tail -1)
+  made=${made#DirectDrawCreateEx driver_guid }
+  if [ "$2" = named ]; then
+    check "DirectDraw is made for the primary monitor's device ($made)" [ -n "$made" -a "$made" != "(null)" ]
+  else
+    check "DirectDraw is made for the default driver ($made)" [ "$made" = "(null)" ]
+  fi
+}
+
+# The primary monitor alone: the design's default driver, the window on that monitor.
+check_one_monitor() {
+  say "  the primary monitor alone"
+  if ! two_monitors_arrange off; then
+    fail "xrandr switches the second monitor off"
+    return
+  fi
+  monitors_wine_restart
+  monitors_saver_start off
+  if ! wait_for 30 saver_window_up; then
+    fail "a window titled \"Screen Saver\" appears"
+    saver_wait_end 1
+    return
+  fi
+  local screen_size=$two_monitors_primary
+  covers_seen=none
+  wait_for 5 covers_screen
+  check "the window covers the monitor (saw $covers_seen)" [ "$covers_seen" = "0 0 1024 768" ]
+  sleep 1
+  xdotool key a
+  saver_wait_end 2
+  check "a key press ends it with exit code 0 (got $saver_status)" [ "$saver_status" = "0" ]
+  check_ddraw_driver off default
+}
+
 check_two_monitors() {  # right-of|left-of
   local order=$1 shot="$work/monitors-$1"
   say "  the second monitor $order the primary"
@@ -33,7 +77,7 @@ check_two_monitors() {  # right-of|left-of
   check "Wine sees two monitors, the primary at (0,0)-(1024,768), the screen $expected_screen" \
     [ "$layout" = "monitors 2 primary 0 0 1024 768 screen $expected_screen primary device named " ]
 
-  saver_start
+  monitors_saver_start "$order"
   if ! wait_for 30 saver_window_up; then
     fail "a window titled \"Screen Saver\" appears"
     saver_wait_end 1
@@ -48,6 +92,8 @@ check_two_monitors() {  # right-of|left-of
   sleep 1
   screenshot "$shot-2.png"
   two_monitors_check_pictures "$shot-1.png" "$shot-2.png" "/s, the second monitor $order"
+
+  check_ddraw_driver "$order" named
 
   if [ "$order" = right-of ]; then
     xdotool key a
@@ -77,6 +123,7 @@ test_monitors() {
   fi
   check_two_monitors right-of
   check_two_monitors left-of
+  check_one_monitor
   monitors_session_stop
   trap - EXIT
 }
