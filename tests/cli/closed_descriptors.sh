@@ -63,13 +63,37 @@ if [ -n "$saver" ]; then
     fail "glimmerdash --help >&-: exit $code, said: $(cat err)"
   # The saver's failure lines, with stderr closed, must not go into its X
   # connection: GL that cannot start ends the run with exit code 1.
-  Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>display 2>xvfb.log &
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>display 2>xvfb.log &
   pids+=($!)
   for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
   if [ -s display ]; then
     DISPLAY=":$(cat display)" MESA_GL_VERSION_OVERRIDE=3.0 timeout 20 "$saver" --window --device gl 2>&-
     code=$?
     [ $code -eq 1 ] || fail "glimmerdash --window --device gl 2>&- without GL 3.3: exit $code, not 1"
+    # The same for the panel: a SET that fails (a folder in the settings
+    # file's place) says so and ends the panel.
+    mkdir -p panel/Y-GD.ini
+    screen=":$(cat display)"
+    (cd panel && DISPLAY=$screen exec timeout 20 "$saver" /c 2>&-) &
+    panel_pid=$!
+    pids+=($panel_pid)
+    panel=""
+    for _ in $(seq 100); do
+      panel=$(DISPLAY=$screen xdotool search --name "GlimmerDash Version" 2>/dev/null | head -1)
+      [ -n "$panel" ] && break
+      sleep 0.1
+    done
+    if [ -n "$panel" ]; then
+      sleep 0.5
+      DISPLAY=$screen xdotool mousemove --window "$panel" 100 120 click 1  # SET
+      wait $panel_pid
+      code=$?
+      [ $code -eq 1 ] || fail "glimmerdash /c 2>&-, a SET that failed: exit $code, not 1 (124: the panel stayed up)"
+      [ -d panel/Y-GD.ini ] && [ -z "$(ls -A panel/Y-GD.ini)" ] && [ "$(ls -A panel)" = Y-GD.ini ] ||
+        fail "glimmerdash /c 2>&-: a failed SET changed the folder: $(find panel | tr '\n' ' ')"
+    else
+      fail "glimmerdash /c 2>&-: no panel window"
+    fi
   else
     fail "Xvfb did not start: $(cat xvfb.log)"
   fi
