@@ -7,7 +7,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 # A display: the saver full screen, ended by a key, a click or another window taking the focus.
 # Arguments go to the saver instead: --window runs it in a window of its own, /c opens the panel.
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+# A Wayland compositor's socket counts as a display: the saver finds out itself whether it answers.
+if [ -n "${WAYLAND_DISPLAY:-}" ] || { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
   [ $# -gt 0 ] || set -- /s
   exec "$top/build/native/glimmerdash" "$@"
 fi

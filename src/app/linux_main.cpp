@@ -48,19 +48,8 @@ int RunUnderXScreensaver(const XScreensaverRun& run, const LinuxArguments& argum
   auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, storage,
                                             SoftDeviceOptions{.threads = arguments.threads},
                                             withGl ? std::make_unique<GlxWindowTarget>(windows) : nullptr);
-  std::unique_ptr<FrameRateLine> frameRate;
-  if (run.showFrameRate) {
-    frameRate = std::make_unique<FrameRateLine>(clock, FontLibrary::System());
-    if (saver->gl) {
-      saver->gl->DrawOverEachFrame([line = frameRate.get()](PixelSurface& image) { line->DrawOver(image); });
-    } else {
-      windows.ShowFrameRate(frameRate.get());
-    }
-  }
-  const std::int32_t result = saver->Reported(
-      saver->host.RunHostCommand(HostCommand{HostCommandKind::RunInWindow, static_cast<std::uint32_t>(target)}));
-  windows.ShowFrameRate(nullptr);
-  return result;
+  return saver->RunInWindow(target, clock, run.showFrameRate,
+                             [&windows](FrameRateLine* line) { windows.ShowFrameRate(line); });
 }
 
 }  // namespace

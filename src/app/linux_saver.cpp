@@ -22,3 +22,20 @@ std::int32_t LinuxSaver::Reported(std::int32_t result) const {
   }
   return result;
 }
+
+std::int32_t LinuxSaver::RunInWindow(WindowHandle window, Clock& clock, bool showFrameRate,
+                                     const std::function<void(FrameRateLine*)>& showInSoftware) {
+  std::unique_ptr<FrameRateLine> frameRate;
+  if (showFrameRate) {
+    frameRate = std::make_unique<FrameRateLine>(clock, FontLibrary::System());
+    if (gl) {
+      gl->DrawOverEachFrame([line = frameRate.get()](PixelSurface& image) { line->DrawOver(image); });
+    } else {
+      showInSoftware(frameRate.get());
+    }
+  }
+  const std::int32_t result =
+      Reported(host.RunHostCommand(HostCommand{HostCommandKind::RunInWindow, static_cast<std::uint32_t>(window)}));
+  if (frameRate && !gl) showInSoftware(nullptr);
+  return result;
+}

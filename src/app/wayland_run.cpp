@@ -54,19 +54,8 @@ int RunOnWayland(const LinuxArguments& arguments, WaylandWindowSystem& windows,
     AppendedSettingsStorage storage(file, run.settingLines);
     auto saver =
         std::make_unique<LinuxSaver>(windows, windows, clock, storage, soft, GlTargetFor(arguments.device, windows));
-    std::unique_ptr<FrameRateLine> frameRate;
-    if (run.showFrameRate) {
-      frameRate = std::make_unique<FrameRateLine>(clock, FontLibrary::System());
-      if (saver->gl) {
-        saver->gl->DrawOverEachFrame([line = frameRate.get()](PixelSurface& image) { line->DrawOver(image); });
-      } else {
-        windows.ShowFrameRate(frameRate.get());
-      }
-    }
-    const std::int32_t result = saver->Reported(
-        saver->host.RunHostCommand(HostCommand{HostCommandKind::RunInWindow, static_cast<std::uint32_t>(frame)}));
-    windows.ShowFrameRate(nullptr);
-    return result;
+    return saver->RunInWindow(frame, clock, run.showFrameRate,
+                               [&windows](FrameRateLine* line) { windows.ShowFrameRate(line); });
   }
   // Only the modes that draw take the device.
   const HostCommand command = ParseHostCommand(arguments.switchText.c_str());

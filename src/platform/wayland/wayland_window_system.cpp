@@ -827,7 +827,7 @@ void WaylandWindowSystem::DestroyWindow(WindowHandle window) {
   if (pointerFocus_ == window) pointerFocus_ = kNoWindow;
   if (drawOn_ == window) drawOn_.reset();
   windows_.erase(window);
-  if (modal_ && modal_->window == window && !modal_->result) modal_->result = -1;
+  modals_.Destroyed(window);
 }
 
 bool WaylandWindowSystem::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) {

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/linux_windows/message_queue.h"
+#include "platform/linux_windows/modal_dialogs.h"
 #include "platform/linux_windows/win32_input.h"
 #include "platform/linux_windows/window_classes.h"
 #include "platform/soft/surface/pixel_surface.h"
@@ -151,10 +152,6 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
     bool destroying = false;
     bool glPicture = false;
   };
-  struct ModalDialog {
-    WindowHandle window = kNoWindow;
-    std::optional<std::intptr_t> result;
-  };
 
   WaylandWindowSystem(wl_display* display, Clock& clock, std::string commandLine);
   friend struct WaylandListeners;
@@ -228,7 +225,7 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   std::optional<WindowHandle> drawOn_;
   PixelSurface screen_;
   FrameRateLine* frameRate_ = nullptr;
-  ModalDialog* modal_ = nullptr;
+  ModalDialogs modals_;
 
   WindowHandle keyboardFocus_ = kNoWindow;
   WindowHandle pointerFocus_ = kNoWindow;

@@ -4,10 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/linux_windows/modal_dialogs.h"
 #include "platform/linux_windows/window_classes.h"
 #include "platform/messages.h"
-#include "platform/soft/canvas/dialog_templates.h"
-#include "platform/soft/canvas/text.h"
 #include "platform/x11/true_color_visual.h"
 #include "platform/x11/window_events.h"
 #include "platform/x11/x11_window_system.h"
@@ -31,22 +30,20 @@ std::int32_t X11WindowSystem::MessageBox(WindowHandle, std::string_view text, st
 
 std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templateId, WindowHandle parent,
                                               DialogProcedure& procedure) {
-  const auto dialogTemplate = FindDialogTemplate(templateId);
-  if (!dialogTemplate) return -1;
-  const PixelSize size =
-      ClientPixels(*dialogTemplate, MeasureDialogBaseUnits(FontLibrary::System(), *dialogTemplate, dpi_));
+  const auto size = DialogFrameOf(templateId, dpi_);
+  if (!size) return -1;
 
   XSetWindowAttributes attributes{};
   attributes.event_mask = kSaverEvents;
-  const Window window = CreateWindowIn(display_, *visual_, DefaultRootWindow(display_), 0, 0, Extent(size.width),
-                                       Extent(size.height), CWEventMask, attributes);
-  SetNames(window, kDialogClass, dialogTemplate->caption);
+  const Window window = CreateWindowIn(display_, *visual_, DefaultRootWindow(display_), 0, 0, Extent(size->width),
+                                       Extent(size->height), CWEventMask, attributes);
+  SetNames(window, kDialogClass, size->caption);
   WatchCloseBox(window);
   // A modal frame: the window manager offers no resizing.
   XSizeHints hints{};
   hints.flags = PPosition | PMinSize | PMaxSize;
-  hints.min_width = hints.max_width = size.width;
-  hints.min_height = hints.max_height = size.height;
+  hints.min_width = hints.max_width = size->width;
+  hints.min_height = hints.max_height = size->height;
   XSetWMNormalHints(display_, window, &hints);
   if (parent != kNoWindow) {
     XErrorTrap trap(display_);  // the owner may be gone by now
@@ -58,28 +55,21 @@ std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templa
   state.className = kDialogClass;
   state.dialog = &procedure;
   state.parent = parent;
-  state.width = size.width;
-  state.height = size.height;
-  state.createdWidth = size.width;
-  state.createdHeight = size.height;
+  state.width = size->width;
+  state.height = size->height;
+  state.createdWidth = size->width;
+  state.createdHeight = size->height;
   windows_.emplace(window, std::move(state));
 
-  ModalDialog modal{window, std::nullopt};
-  ModalDialog* outer = modal_;
-  modal_ = &modal;
-  CallProcedure(window, msg::kInitDialog, 0, 0);
-  if (!modal.result && Find(window)) {
+  const std::intptr_t result = modals_.Run(*this, window, [this, window] {
     XMapRaised(display_, window);
     SetForegroundWindow(window);
-  }
-  RunDialogLoop(*this, window, modal.result);
-  modal_ = outer;
+  });
   DestroyWindow(window, false);
-  return modal.result.value_or(0);
+  return result;
 }
 
 void X11WindowSystem::EndDialog(WindowHandle dialog, std::intptr_t result) {
-  if (!modal_ || modal_->window != dialog || modal_->result) return;
-  modal_->result = result;
+  if (!modals_.End(dialog, result)) return;
   XUnmapWindow(display_, dialog);
 }

@@ -661,7 +661,7 @@ void X11WindowSystem::DestroyWindow(WindowHandle window, bool xWindowGone) {
     }
   }
   windows_.erase(window);
-  if (modal_ && modal_->window == window && !modal_->result) modal_->result = -1;
+  modals_.Destroyed(window);
 }
 
 // Timers.

@@ -10,6 +10,7 @@
 #include "platform/soft/surface/window_surfaces.h"
 #include "platform/window_system.h"
 #include "platform/linux_windows/message_queue.h"
+#include "platform/linux_windows/modal_dialogs.h"
 #include "platform/linux_windows/window_classes.h"
 #include "platform/x11/input_grabs.h"
 
@@ -148,10 +149,6 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
     std::int32_t pictureWidth = 0;
     std::int32_t pictureHeight = 0;
   };
-  struct ModalDialog {
-    WindowHandle window = kNoWindow;
-    std::optional<std::intptr_t> result;
-  };
 
   X11WindowSystem(_XDisplay* display, Clock& clock, std::string commandLine);
 
@@ -203,6 +200,6 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   PixelSurface screen_;
   std::optional<WindowRect> pictureScreen_;  // the screen surface's size when it is one monitor's
   FrameRateLine* frameRate_ = nullptr;
-  ModalDialog* modal_ = nullptr;
+  ModalDialogs modals_;
   InputGrabs grabs_;
 };
