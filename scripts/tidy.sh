@@ -12,6 +12,8 @@ if upward=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(sim|render
   exit 1
 fi
 cmake -S "$top" -B "$tree" -DGLIMMERDASH_TESTS=OFF -DGLIMMERDASH_BENCH=OFF >/dev/null
+# The Wayland protocols' headers are generated: the files that include them need them made first.
+cmake --build "$tree" --target gd_wayland_protocols >/dev/null
 mapfile -t sources < <(grep -o '"file": *"[^"]*"' "$tree/compile_commands.json" | sed 's/.*"\([^"]*\)"$/\1/' |
   grep "^$top/src/" | sort -u)
 echo "clang-tidy: ${#sources[@]} files"

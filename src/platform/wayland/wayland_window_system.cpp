@@ -239,7 +239,9 @@ std::unique_ptr<WaylandWindowSystem> WaylandWindowSystem::Open(const char* displ
   std::unique_ptr<WaylandWindowSystem> windows(new WaylandWindowSystem(display, clock, std::move(commandLine)));
   wl_registry_add_listener(windows->registry_, &WaylandListeners::kRegistry, windows.get());
   // The globals, then what the outputs and the seat say of themselves.
-  if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) return nullptr;
+  for (int round = 0; round < 2; ++round) {
+    if (wl_display_roundtrip(display) < 0) return nullptr;
+  }
   if (!windows->compositor_ || !windows->shm_ || !windows->wmBase_) return nullptr;
   return windows;
 }
