@@ -201,7 +201,10 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
            (xscreensaver ? "xscreensaver's options" : Quoted(result.switchText));
   }
   if (xscreensaver) {
-    // Under xscreensaver nothing else is read: a switch beside its options is a mistake.
+    // Under xscreensaver nothing else is read: a switch beside its options is a mistake, and a
+    // word of a dash and more than one letter is another hack's option copied with its command line.
+    const std::string_view first = std::string_view(result.switchText).substr(0, result.switchText.find(' '));
+    if (first.size() > 2 && first[0] == '-') return Quoted(first) + " is no option of this hack";
     if (!result.switchText.empty()) return Quoted(result.switchText) + " cannot be combined with xscreensaver's options";
     result.xscreensaver = std::move(run);
   }
