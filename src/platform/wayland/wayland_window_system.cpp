@@ -282,6 +282,18 @@ void WaylandWindowSystem::OutputAdded(std::uint32_t name, std::uint32_t version)
 }
 
 void WaylandWindowSystem::GlobalRemoved(std::uint32_t name) {
+  if (seat_ && name == seatName_) {
+    // The keyboard and the pointer go with their seat; a new seat brings its own.
+    if (keyboard_) wl_keyboard_destroy(keyboard_);
+    if (pointer_) wl_pointer_destroy(pointer_);
+    wl_seat_destroy(seat_);
+    keyboard_ = nullptr;
+    pointer_ = nullptr;
+    seat_ = nullptr;
+    keyboardFocus_ = kNoWindow;
+    pointerFocus_ = kNoWindow;
+    return;
+  }
   if (auto cover = covers_.find(name); cover != covers_.end()) {
     DestroyShown(cover->second);
     covers_.erase(cover);
@@ -480,10 +492,6 @@ void WaylandWindowSystem::Commit(Shown& shown, const PixelSurface& picture) {
   if (wl_display_flush(display_) < 0 && errno != EAGAIN) CompositorGone();
 }
 
-void WaylandWindowSystem::CommitBlack(Shown& shown) {
-  Commit(shown, PixelSurface());
-  // A cover's picture never changes: no frame is asked for again.
-}
 
 void WaylandWindowSystem::Configured(Shown& shown, std::int32_t width, std::int32_t height) {
   const bool first = !shown.configured;
@@ -492,7 +500,7 @@ void WaylandWindowSystem::Configured(Shown& shown, std::int32_t width, std::int3
     const bool resized = width != shown.width || height != shown.height;
     shown.width = width;
     shown.height = height;
-    if (first || resized) CommitBlack(shown);
+    if (first || resized) Commit(shown, PixelSurface());  // nothing to copy: all black
     return;
   }
   WindowState* state = Find(shown.window);

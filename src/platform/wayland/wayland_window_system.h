@@ -170,7 +170,6 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   void Show(WindowHandle window, PixelSurface& surface);
   // Puts the picture into a free buffer and commits it, asking for the next frame callback.
   void Commit(Shown& shown, const PixelSurface& picture);
-  void CommitBlack(Shown& shown);
 
   // Events, from the listeners.
   void Configured(Shown& shown, std::int32_t width, std::int32_t height);
