@@ -5,6 +5,8 @@
 #include "platform/wayland/shm_buffers.h"
 #include "platform/wayland/wayland_window_system.h"
 
+struct wp_viewport;
+
 // A wl_surface of the window system with its role (a layer surface or an
 // xdg_toplevel) and its buffers; the data of its listeners.
 struct WaylandWindowSystem::Shown {
@@ -16,6 +18,7 @@ struct WaylandWindowSystem::Shown {
   xdg_surface* xdg = nullptr;
   xdg_toplevel* toplevel = nullptr;
   zxdg_toplevel_decoration_v1* decoration = nullptr;
+  wp_viewport* viewport = nullptr;  // a wallpaper's cover, stretched to its output
   wl_callback* frame = nullptr;
   std::unique_ptr<ShmBuffers> buffers;
   // Asked of xdg_toplevel.configure, applied at xdg_surface.configure.

@@ -19,6 +19,7 @@
 #include "platform/messages.h"
 #include "platform/wayland/shm_buffers.h"
 #include "platform/wayland/shown_surface.h"
+#include "viewporter-client.h"
 #include "xdg-decoration-client.h"
 #include "xdg-shell-client.h"
 
@@ -69,6 +70,8 @@ struct WaylandListeners {
       self->layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 1));
     } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
       self->decorations_ = static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+      self->viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat_) {
       self->seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
       self->seatName_ = name;
@@ -263,6 +266,7 @@ WaylandWindowSystem::~WaylandWindowSystem() {
   if (keyState_) xkb_state_unref(keyState_);
   if (keymap_) xkb_keymap_unref(keymap_);
   if (xkb_) xkb_context_unref(xkb_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (decorations_) zxdg_decoration_manager_v1_destroy(decorations_);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
   if (wmBase_) xdg_wm_base_destroy(wmBase_);
@@ -368,6 +372,7 @@ void WaylandWindowSystem::DestroyShown(std::unique_ptr<Shown>& shown) {
   if (shown->toplevel) xdg_toplevel_destroy(shown->toplevel);
   if (shown->xdg) xdg_surface_destroy(shown->xdg);
   if (shown->layer) zwlr_layer_surface_v1_destroy(shown->layer);
+  if (shown->viewport) wp_viewport_destroy(shown->viewport);
   shown->buffers.reset();
   wl_surface_destroy(shown->surface);
   shown.reset();
@@ -381,6 +386,7 @@ void WaylandWindowSystem::CoverOutputs() {
     if (&output == first || covers_.contains(output.name)) continue;
     auto cover = MakeShown(fullScreenWindow_);
     cover->coveredOutput = output.name;
+    if (wallpaper_ && viewporter_) cover->viewport = wp_viewporter_get_viewport(viewporter_, cover->surface);
     MakeLayerSurface(*cover, output, false);
     covers_.emplace(output.name, std::move(cover));
   }
@@ -450,9 +456,12 @@ void WaylandWindowSystem::SurfaceChanged(WindowHandle window) {
     Show(window, *picture);
     return;
   }
-  // The screen shows through every saver window.
+  // The screen shows through every saver window, and a wallpaper's on every output.
   for (auto& [handle, each] : windows_) {
     if (each.kind != Kind::Dialog && each.procedure) Show(handle, *picture);
+  }
+  if (wallpaper_) {
+    for (auto& [name, cover] : covers_) ShowWhenAsked(*cover, *picture);
   }
 }
 
@@ -460,18 +469,33 @@ void WaylandWindowSystem::Show(WindowHandle window, PixelSurface& surface) {
   WindowState* state = Find(window);
   if (!state || state->glPicture || !state->shown) return;
   state->showing = &surface;
-  Shown& shown = *state->shown;
+  ShowWhenAsked(*state->shown, surface);
+}
+
+void WaylandWindowSystem::ShowWhenAsked(Shown& shown, const PixelSurface& picture) {
   // Until the compositor asks for a frame, this one would never be seen.
   if (!shown.configured || shown.frame) {
     shown.pending = true;
     return;
   }
-  Commit(shown, surface);
+  Commit(shown, picture);
+}
+
+const PixelSurface* WaylandWindowSystem::PictureOf(const Shown& shown) {
+  if (shown.coveredOutput != 0) {
+    // A wallpaper's drawn in software is on every output; a cover is otherwise black.
+    const WindowState* scene = Find(fullScreenWindow_);
+    return wallpaper_ && scene && !scene->glPicture && !screen_.Empty() ? &screen_ : nullptr;
+  }
+  const WindowState* state = Find(shown.window);
+  return state && !state->glPicture ? state->showing : nullptr;
 }
 
 void WaylandWindowSystem::Commit(Shown& shown, const PixelSurface& picture) {
-  const std::int32_t width = shown.width > 0 ? shown.width : picture.width;
-  const std::int32_t height = shown.height > 0 ? shown.height : picture.height;
+  // A scaled surface's buffer is the picture; the compositor stretches it to the output.
+  const bool scaled = shown.viewport && !picture.Empty();
+  const std::int32_t width = scaled || shown.width <= 0 ? picture.width : shown.width;
+  const std::int32_t height = scaled || shown.height <= 0 ? picture.height : shown.height;
   const ShmBuffers::Free free = shown.buffers->Next(width, height);
   if (!free.pixels) {
     shown.pending = true;
@@ -500,7 +524,9 @@ void WaylandWindowSystem::Configured(Shown& shown, std::int32_t width, std::int3
     const bool resized = width != shown.width || height != shown.height;
     shown.width = width;
     shown.height = height;
-    if (first || resized) Commit(shown, PixelSurface());  // nothing to copy: all black
+    if (shown.viewport && width > 0 && height > 0) wp_viewport_set_destination(shown.viewport, width, height);
+    const PixelSurface* picture = PictureOf(shown);
+    if ((first || resized) && !shown.frame) Commit(shown, picture ? *picture : PixelSurface());
     return;
   }
   WindowState* state = Find(shown.window);
@@ -527,13 +553,12 @@ void WaylandWindowSystem::Configured(Shown& shown, std::int32_t width, std::int3
     }
   }
   if (first || resized) InvalidateRect(shown.window);
-  if (state->showing && !state->glPicture && !shown.frame) Commit(shown, *state->showing);
+  if (const PixelSurface* picture = PictureOf(shown); picture && !shown.frame) Commit(shown, *picture);
 }
 
 void WaylandWindowSystem::FrameDone(Shown& shown) {
   if (!shown.pending) return;
-  WindowState* state = Find(shown.window);
-  if (state && state->showing && !state->glPicture) Commit(shown, *state->showing);
+  if (const PixelSurface* picture = PictureOf(shown)) Commit(shown, *picture);
 }
 
 void WaylandWindowSystem::ClosedByCompositor(Shown& shown) {

@@ -35,6 +35,7 @@ struct xkb_keymap;
 struct xkb_state;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
+struct wp_viewporter;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 
@@ -63,7 +64,9 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
 
   bool HasLayerShell() const { return layerShell_ != nullptr; }
   // Full-screen windows become the desktop's wallpaper: on the background
-  // layer of every output, taking no input at all; SIGTERM and SIGINT close them.
+  // layer of every output, taking no input at all; SIGTERM and SIGINT close
+  // them. Drawn in software, the scene is on every output, stretched by the
+  // compositor (wp_viewporter) where the outputs' sizes differ.
   void DrawAsWallpaper();
   // A top-level window with the compositor's decorations for a saver that
   // runs in a window of its own; its size follows the compositor's, and
@@ -170,6 +173,10 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   void Show(WindowHandle window, PixelSurface& surface);
   // Puts the picture into a free buffer and commits it, asking for the next frame callback.
   void Commit(Shown& shown, const PixelSurface& picture);
+  // Commits the picture now if the compositor has asked for a frame, else once it does.
+  void ShowWhenAsked(Shown& shown, const PixelSurface& picture);
+  // What the surface shows: its window's picture, a wallpaper's scene, or none (black).
+  const PixelSurface* PictureOf(const Shown& shown);
 
   // Events, from the listeners.
   void Configured(Shown& shown, std::int32_t width, std::int32_t height);
@@ -206,6 +213,7 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   xdg_wm_base* wmBase_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
   wl_seat* seat_ = nullptr;
   std::uint32_t seatName_ = 0;
   wl_keyboard* keyboard_ = nullptr;
