@@ -72,6 +72,12 @@ if [ "${CI:-}" = true ]; then
 else
   echo "(not CI: the unpacked files stand in for an installed package)"
   path=$work/root/usr/libexec/xscreensaver:/usr/local/bin:/usr/bin:/bin
+  # xscreensaver puts its own hack folder first on the path: where a package is installed, its
+  # hack is the one xscreensaver runs.
+  if [ -x /usr/libexec/xscreensaver/glimmerdash ]; then
+    hack=/usr/libexec/xscreensaver/glimmerdash
+    echo "(an installed glimmerdash answers for the hack under xscreensaver)"
+  fi
 fi
 
 # xscreensaver runs no hacks as root: as root, a user of the test's own; else the caller.
