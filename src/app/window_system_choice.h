@@ -16,3 +16,8 @@ std::string ForeignWindowMode(const LinuxArguments& arguments, const HostCommand
 bool TriesWayland(const LinuxArguments& arguments, const HostCommand& command, const char* waylandDisplay);
 // The line (without its newline) that a foreign window's mode ends with where only Wayland is.
 std::string ForeignWindowOnWayland(std::string_view mode);
+// The line of a run that no window system can serve as asked (a foreign
+// window on Wayland, the wallpaper on X11); empty when one can.
+std::string WindowSystemRefusal(const LinuxArguments& arguments, const HostCommand& command);
+// Whether a run that finds no Wayland compositor ends rather than trying X11.
+bool NeedsWayland(const LinuxArguments& arguments);
