@@ -7,16 +7,7 @@ set -u
 render=$1
 trace=$2
 saver=${3:-}
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
+. "$(dirname "$0")/../support/work_folder.sh"
 
 # Checks what descriptors 0 to 2 of process $2 are, while it runs: "null" or "other".
 descriptors_are() {

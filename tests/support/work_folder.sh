@@ -1,0 +1,13 @@
+# Sourced by the test scripts that run programs in a folder of their own:
+# fail() counts failures, $work is that folder (the current one), and the
+# processes whose ids are in pids end with the script.
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
