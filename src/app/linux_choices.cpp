@@ -28,9 +28,13 @@ int ReportNoDisplay(const std::string& named) {
 }
 
 bool DrawWithGl(DeviceChoice choice, X11WindowSystem& windows, WindowHandle visualOf) {
+  return ChoosesGl(choice, [&](std::string& failure) { return ProbeGlxRenderer(windows, visualOf, failure); });
+}
+
+bool ChoosesGl(DeviceChoice choice, const std::function<std::string(std::string& failure)>& probeRenderer) {
   if (choice != DeviceChoice::Auto) return choice == DeviceChoice::Gl;
   std::string failure;
-  const std::string renderer = ProbeGlxRenderer(windows, visualOf, failure);
+  const std::string renderer = probeRenderer(failure);
   if (renderer.empty()) {
     std::fprintf(stderr, "glimmerdash: no OpenGL (%s); drawing in software\n", failure.c_str());
     return false;

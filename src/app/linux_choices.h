@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "app/linux_main_arguments.h"
@@ -16,8 +17,11 @@ class X11WindowSystem;
 bool NeedsDisplay(const HostCommand& command);
 // Says on stderr why there is no display (the one named, else DISPLAY's); the exit code.
 int ReportNoDisplay(const std::string& named);
-// Whether the saver draws with OpenGL on windows of `visualOf`'s visual:
-// asked for, or chosen where the renderer is a hardware one.
+// Whether the saver draws with OpenGL: asked for, or by default where the
+// renderer that `probeRenderer` names is a hardware one (it gives "" and
+// says why in its argument where no context could be made).
+bool ChoosesGl(DeviceChoice choice, const std::function<std::string(std::string& failure)>& probeRenderer);
+// The same on windows of `visualOf`'s visual.
 bool DrawWithGl(DeviceChoice choice, X11WindowSystem& windows, WindowHandle visualOf);
 // Whether `command` runs the scene in a window.
 bool Draws(const HostCommand& command);

@@ -8,7 +8,6 @@
 #include "app/linux_choices.h"
 #include "app/linux_saver.h"
 #include "platform/gl/egl_wayland_target.h"
-#include "platform/gl/gl_renderer.h"
 #include "platform/linux_windows/frame_rate_line.h"
 #include "platform/soft/canvas/text.h"
 #include "platform/wayland/wayland_window_system.h"
@@ -17,15 +16,8 @@ namespace {
 
 // OpenGL where asked for, or by default where the renderer is a hardware one.
 std::unique_ptr<GlTarget> GlTargetFor(DeviceChoice choice, WaylandWindowSystem& windows) {
-  if (choice == DeviceChoice::Soft) return nullptr;
-  if (choice == DeviceChoice::Auto) {
-    std::string failure;
-    const std::string renderer = ProbeEglWaylandRenderer(windows, failure);
-    if (renderer.empty()) {
-      std::fprintf(stderr, "glimmerdash: no OpenGL (%s); drawing in software\n", failure.c_str());
-      return nullptr;
-    }
-    if (IsSoftwareRenderer(renderer)) return nullptr;
+  if (!ChoosesGl(choice, [&](std::string& failure) { return ProbeEglWaylandRenderer(windows, failure); })) {
+    return nullptr;
   }
   return std::make_unique<EglWaylandTarget>(windows);
 }
