@@ -47,7 +47,7 @@ wayland_setup() {  # <native build tree>
     as_user=()
   fi
   chown "$test_user" "$run/shots"
-  compositor_pid="" pointer_pid="" saver_pid=""
+  compositor_pid="" pointer_pid="" saver_pid="" client_pids=()
   trap wayland_teardown EXIT
 }
 
@@ -154,11 +154,11 @@ background_shown() {  # <output>
 compositor_stop() {
   stop_saver
   local pid
-  for pid in $pointer_pid $compositor_pid; do
+  for pid in ${client_pids[@]+"${client_pids[@]}"} $pointer_pid $compositor_pid; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  compositor_pid="" pointer_pid=""
+  compositor_pid="" pointer_pid="" client_pids=()
 }
 
 # The saver in the background as the user, in its own settings folder
