@@ -20,14 +20,14 @@ nested_weston_start() {
   sway_start 1024x768
   # A keyboard on sway's seat from the start (wtype's, waiting), so that
   # weston's seat has one when the saver maps.
-  as_user wtype -s 600000 -k F13 >/dev/null 2>&1 &
+  as_user_background wtype -s 600000 -k F13 >/dev/null 2>&1
   client_pids+=($!)
   sleep 0.5
   printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff%s\nbackground-image=\npanel-position=none\nstartup-animation=none\n' \
     "${background#\#}" >"$run/weston.ini"
   chmod 644 "$run/weston.ini"
-  as_user weston --backend=wayland-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-nested \
-    -c "$run/weston.ini" >"$run/nested-weston.log" 2>&1 &
+  as_user_background weston --backend=wayland-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-nested \
+    -c "$run/weston.ini" >"$run/nested-weston.log" 2>&1
   client_pids+=($!)
   wait_for 10 test -S "$runtime/wayland-nested" || { say "nested weston did not start:"; cat "$run/nested-weston.log"; exit 2; }
   wait_for 10 nested_desktop_shown || { say "nested weston shows no desktop"; exit 2; }
@@ -40,7 +40,7 @@ nested_desktop_shown() {
 
 # A window of another program in nested weston, which takes the keyboard.
 open_nested_window() {
-  WAYLAND_DISPLAY=wayland-nested as_user weston-eventdemo >/dev/null 2>&1 &
+  WAYLAND_DISPLAY=wayland-nested as_user_background weston-eventdemo >/dev/null 2>&1
   client_pids+=($!)
 }
 

@@ -62,6 +62,14 @@ as_user() {
     WAYLAND_DISPLAY="$WAYLAND_DISPLAY" ${SWAYSOCK:+SWAYSOCK="$SWAYSOCK"} "$@"
 }
 
+# The same in the background, its own process (runuser's, which passes a
+# signal on) in $!; run through a function, `as_user ... &` would leave $!
+# to a subshell that a kill would end alone.
+as_user_background() {
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run" LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" \
+    WAYLAND_DISPLAY="$WAYLAND_DISPLAY" ${SWAYSOCK:+SWAYSOCK="$SWAYSOCK"} "$@" &
+}
+
 # A fresh runtime folder for each compositor, so no socket of an earlier one is found.
 new_runtime() {
   runtime=$(mktemp -d -p "$run" xdg.XXXXXX)
@@ -113,7 +121,7 @@ sway_start() {  # <WxH>...
   wait_for 10 test -S "$runtime/$WAYLAND_DISPLAY" || { say "sway made no socket"; exit 2; }
   # Headless sway has no input devices, and a seat without a pointer gives
   # no client a wl_pointer: the helper gives it one, moved by swaymsg.
-  as_user "$run/bin/gd-wayland-test-pointer" >"$run/pointer.out" 2>&1 &
+  as_user_background "$run/bin/gd-wayland-test-pointer" >"$run/pointer.out" 2>&1
   pointer_pid=$!
   wait_for 5 grep -qx ready "$run/pointer.out" || { say "no virtual pointer:"; cat "$run/pointer.out"; exit 2; }
   local output

@@ -29,7 +29,7 @@ test_wallpaper() {
     compositor_stop
     return
   fi
-  as_user weston-eventdemo --width=250 --height=250 >"$run/window.log" 2>&1 &
+  as_user_background weston-eventdemo --width=250 --height=250 >"$run/window.log" 2>&1
   local window_pid=$! rect
   if wait_for 5 view_rect app_id "$demo" && as_user swaymsg "[app_id=\"$demo\"] move position 387 259" >/dev/null &&
     wait_for 5 window_shown "$shot"; then
