@@ -3,22 +3,47 @@
 
 uncovered() { screenshot "$run/idle-now.png" HEADLESS-1 && shows_background_only "$run/idle-now.png"; }
 
+# swayidle and whatever it starts live in a PID namespace of their own where
+# root can make one: the resume command's pkill then reaches this run's saver
+# alone, not another run's under the same user, and ending swayidle ends them all.
+idle_isolation=()
+if [ "$(id -u)" = 0 ] && unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
+  idle_isolation=(unshare --pid --fork --kill-child --mount-proc)
+fi
+
 # swayidle as the user in the compositor's session, with the saver on its path.
 start_swayidle() {  # <swayidle arguments...>
   mkdir -p "$run/home"
   chown "$test_user" "$run/home"
   saver_log=$run/idle.log
-  (cd "$run/home" && exec "${as_user[@]}" env -i PATH="$run/bin:/usr/bin:/bin" HOME="$run/home" LANG=C.UTF-8 \
-    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" swayidle "$@") >"$saver_log" 2>&1 &
+  (cd "$run/home" && exec ${idle_isolation[@]+"${idle_isolation[@]}"} "${as_user[@]}" env -i \
+    PATH="$run/bin:/usr/bin:/bin" HOME="$run/home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" \
+    WAYLAND_DISPLAY="$WAYLAND_DISPLAY" swayidle "$@") >"$saver_log" 2>&1 &
   idle_pid=$!
 }
 
+# The pid of the first process called <name> among the descendants of <pid>.
+descendant_named() {  # <pid> <name>
+  local queue=("$1") pid child
+  while [ ${#queue[@]} -gt 0 ]; do
+    pid=${queue[0]}
+    queue=("${queue[@]:1}")
+    for child in $(pgrep -P "$pid"); do
+      [ "$(cat "/proc/$child/comm" 2>/dev/null)" = "$2" ] && { echo "$child"; return 0; }
+      queue+=("$child")
+    done
+  done
+  return 1
+}
+
 stop_swayidle() {
-  kill "$idle_pid" 2>/dev/null
+  # unshare ignores SIGTERM while it waits, and SIGKILL takes its namespace
+  # down; runuser, without one, passes SIGTERM on.
+  if [ ${#idle_isolation[@]} -gt 0 ]; then kill -KILL "$idle_pid"; else kill "$idle_pid"; fi 2>/dev/null
   wait "$idle_pid" 2>/dev/null
-  # A saver it started last goes with it (they are the test user's own).
+  # Without a namespace, a saver it started last outlives it: the test user's own.
   local pid
-  for pid in $(pgrep -u "$test_user" -x glimmerdash); do kill "$pid"; done
+  [ ${#idle_isolation[@]} -gt 0 ] || for pid in $(pgrep -u "$test_user" -x glimmerdash); do kill "$pid"; done
 }
 
 # Waits for the saver swayidle starts; its pid in $idle_saver.
@@ -28,7 +53,8 @@ await_idle_saver() {  # <what>
     fail "$1: no saver within 8 s of the timeout"
     return 1
   fi
-  idle_saver=$(pgrep -u "$test_user" -x glimmerdash | head -1)
+  # In the namespace a saver whose parent has gone is its first process's child.
+  idle_saver=$(descendant_named "$idle_pid" glimmerdash || pgrep -u "$test_user" -x glimmerdash | head -1)
   pass "$1: the saver covers the output (pid $idle_saver)"
   keep_shot "$shot" swayidle
 }
