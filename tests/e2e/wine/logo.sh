@@ -22,6 +22,7 @@ test_logo_fallback_face() {
   timeout 120 "$wine_loader" wineboot -i >"$work/wineboot-default.log" 2>&1 || true
   (cd "$work" && wine_run 30 "$build_tree/logo_probe.exe" logo-default.bmp) >"$widths"
   timeout 20 wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
   export WINEPREFIX=$saved_prefix
   if [ ! -s "$work/logo-default.bmp" ]; then
     fail "logo_probe.exe draws the logo in the default prefix"

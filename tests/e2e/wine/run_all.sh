@@ -46,6 +46,9 @@ fi
 if [[ " $only " == *" monitors "* ]]; then
   test_monitors
 fi
+# Each run makes its prefix afresh: leave none of its 600 MB behind.
+wine_session_stop
+rm -rf "$WINEPREFIX"
 if [ "$failures" -gt 0 ]; then
   say "$failures Wine check(s) failed; screenshots and logs in $work"
   exit 1
