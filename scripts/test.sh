@@ -3,6 +3,13 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+# At its peak the suite holds about 3 GB in build/ (Wine prefixes, the 32-bit Wine, the
+# sanitized build): say so now rather than fail later in a full disk.
+mkdir -p build
+free_mb=$(df -Pm build | awk 'NR == 2 { print $4 }')
+if [ "$free_mb" -lt 3072 ]; then
+  echo "test.sh: only $free_mb MB free for build/; the whole suite needs about 3 GB there" >&2
+fi
 "$top/scripts/install-deps.sh" run test
 "$top/scripts/build.sh"
 
