@@ -2,6 +2,7 @@
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <wayland-client.h>
 #include <wayland-egl.h>
 
 #include <algorithm>
@@ -83,6 +84,8 @@ bool EglWaylandTarget::CreateContext(WindowHandle window, SurfaceSize) {
   context_ = context;
   eglWindowSize_ = {std::max(client.right, 1), std::max(client.bottom, 1)};
   eglWindow_ = wl_egl_window_create(surface, eglWindowSize_.width, eglWindowSize_.height);
+  bufferScale_ = windows_.BufferScaleOf(window);
+  if (bufferScale_ != 1) wl_surface_set_buffer_scale(surface, bufferScale_);
   if (eglWindow_ != nullptr) {
     surface_ = eglCreateWindowSurface(display, config, reinterpret_cast<EGLNativeWindowType>(eglWindow_), nullptr);
   }
@@ -102,11 +105,14 @@ SurfaceSize EglWaylandTarget::DrawableSize() {
   WindowRect client{0, 0, 0, 0};
   windows_.GetClientRect(window_, client);
   const SurfaceSize size{client.right - client.left, client.bottom - client.top};
+  const std::int32_t scale = windows_.BufferScaleOf(window_);
   if (eglWindow_ != nullptr && size.width > 0 && size.height > 0 &&
-      (size.width != eglWindowSize_.width || size.height != eglWindowSize_.height)) {
-    // Takes effect at the next swap, whose buffer has the new size.
+      (size.width != eglWindowSize_.width || size.height != eglWindowSize_.height || scale != bufferScale_)) {
+    // Both take effect at the next swap, whose buffer has the new size.
     wl_egl_window_resize(eglWindow_, size.width, size.height, 0, 0);
     eglWindowSize_ = size;
+    if (scale != bufferScale_) wl_surface_set_buffer_scale(windows_.WaylandSurfaceOf(window_), scale);
+    bufferScale_ = scale;
   }
   return size;
 }

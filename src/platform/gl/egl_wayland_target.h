@@ -7,7 +7,8 @@ class WaylandWindowSystem;
 struct wl_egl_window;
 
 // GL on a Wayland surface through EGL's Wayland platform: a wl_egl_window
-// of the window's size, resized with it, its back buffer swapped without
+// of the window's size in pixels, resized with it and given the surface's
+// buffer scale in the same swap, its back buffer swapped without
 // waiting for the compositor's frame (the frame timer paces the saver, as
 // on X11). From then on the window system leaves the surface's picture to GL.
 class EglWaylandTarget final : public GlTarget {
@@ -28,6 +29,7 @@ class EglWaylandTarget final : public GlTarget {
   WindowHandle window_ = kNoWindow;
   wl_egl_window* eglWindow_ = nullptr;
   SurfaceSize eglWindowSize_{0, 0};
+  std::int32_t bufferScale_ = 1;
   void* display_ = nullptr;  // EGLDisplay
   void* surface_ = nullptr;  // EGLSurface
   void* context_ = nullptr;  // EGLContext

@@ -7,8 +7,6 @@ namespace {
 // wl_output.transform: 90 and 270, flipped or not, turn the output on its side.
 bool OnItsSide(std::int32_t transform) { return (transform & 1) != 0; }
 
-std::int32_t Scaled(std::int32_t pixels, std::int32_t scale) { return scale > 1 ? pixels / scale : pixels; }
-
 }  // namespace
 
 OutputList::Output& OutputList::Add(std::uint32_t name, wl_output* proxy) {
@@ -32,10 +30,10 @@ OutputList::Output* OutputList::Find(wl_output* proxy) {
   return found == outputs_.end() ? nullptr : &*found;
 }
 
-std::int32_t OutputList::LogicalWidth(const Output& output) {
-  return Scaled(OnItsSide(output.transform) ? output.modeHeight : output.modeWidth, output.scale);
+std::int32_t OutputList::PixelWidth(const Output& output) {
+  return OnItsSide(output.transform) ? output.modeHeight : output.modeWidth;
 }
 
-std::int32_t OutputList::LogicalHeight(const Output& output) {
-  return Scaled(OnItsSide(output.transform) ? output.modeWidth : output.modeHeight, output.scale);
+std::int32_t OutputList::PixelHeight(const Output& output) {
+  return OnItsSide(output.transform) ? output.modeWidth : output.modeHeight;
 }

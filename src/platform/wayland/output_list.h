@@ -6,8 +6,7 @@
 struct wl_output;
 
 // The outputs in the order the compositor announced them; the first is
-// where the scene is drawn. Sizes are in surface coordinates: the current
-// mode's pixels, turned by the output's transform and divided by its scale.
+// where the scene is drawn.
 class OutputList {
  public:
   struct Output {
@@ -27,8 +26,9 @@ class OutputList {
   const Output* First() const { return outputs_.empty() ? nullptr : &outputs_.front(); }
   const std::vector<Output>& All() const { return outputs_; }
 
-  static std::int32_t LogicalWidth(const Output& output);
-  static std::int32_t LogicalHeight(const Output& output);
+  // The current mode's pixels, turned by the output's transform.
+  static std::int32_t PixelWidth(const Output& output);
+  static std::int32_t PixelHeight(const Output& output);
 
  private:
   std::vector<Output> outputs_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/wayland/shm_buffers.h"
 #include "platform/wayland/wayland_window_system.h"
@@ -14,6 +15,10 @@ struct WaylandWindowSystem::Shown {
   WindowHandle window = kNoWindow;
   std::uint32_t coveredOutput = 0;  // a black cover's output; 0 for a window's own surface
   wl_surface* surface = nullptr;
+  wl_output* output = nullptr;      // the output a layer surface or a full-screen toplevel is made for
+  std::vector<wl_output*> entered;  // the outputs it is on (wl_surface.enter and leave)
+  std::int32_t scale = 1;           // its buffers' pixels per surface unit each way
+  std::int32_t committedScale = 1;  // the buffer scale last set on the surface
   zwlr_layer_surface_v1* layer = nullptr;
   xdg_surface* xdg = nullptr;
   xdg_toplevel* toplevel = nullptr;
@@ -24,7 +29,7 @@ struct WaylandWindowSystem::Shown {
   // Asked of xdg_toplevel.configure, applied at xdg_surface.configure.
   std::int32_t askedWidth = 0;
   std::int32_t askedHeight = 0;
-  std::int32_t width = 0;  // the size configured, 0 before the first configure
+  std::int32_t width = 0;  // the size configured (surface units), 0 before the first configure
   std::int32_t height = 0;
   bool configured = false;
   bool pending = false;  // a picture waits for the frame callback or a free buffer

@@ -20,14 +20,22 @@ std::int32_t WaylandWindowSystem::MessageBox(WindowHandle, std::string_view text
 
 std::intptr_t WaylandWindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templateId, WindowHandle parent,
                                                   DialogProcedure& procedure) {
-  const auto frame = DialogFrameOf(templateId, DpiForWindow(parent));
+  // Laid out at its owner's dpi, and drawn at that scale wherever it goes;
+  // at 96 dpi where the pixels would not make whole surface units.
+  std::int32_t dpi = DpiForWindow(parent);
+  auto frame = DialogFrameOf(templateId, dpi);
+  if (frame && (frame->width % (dpi / 96) != 0 || frame->height % (dpi / 96) != 0)) {
+    dpi = 96;
+    frame = DialogFrameOf(templateId, dpi);
+  }
   if (!frame) return -1;
   const WindowHandle window = NewHandle();
   auto shown = MakeShown(window);
+  shown->scale = dpi / 96;
   MakeToplevel(*shown, frame->caption);
   // A modal frame: the compositor offers no resizing.
-  xdg_toplevel_set_min_size(shown->toplevel, frame->width, frame->height);
-  xdg_toplevel_set_max_size(shown->toplevel, frame->width, frame->height);
+  xdg_toplevel_set_min_size(shown->toplevel, frame->width / shown->scale, frame->height / shown->scale);
+  xdg_toplevel_set_max_size(shown->toplevel, frame->width / shown->scale, frame->height / shown->scale);
   if (const WindowState* owner = Find(parent); owner && owner->shown && owner->shown->toplevel) {
     xdg_toplevel_set_parent(shown->toplevel, owner->shown->toplevel);
   }

@@ -103,7 +103,10 @@ struct WaylandListeners {
     known->modeHeight = height;
   }
   static void OutputDone(void* data, wl_output* output) {
-    if (auto* known = OutputOf(data, output)) known->described = true;
+    auto* known = OutputOf(data, output);
+    if (!known) return;
+    known->described = true;
+    static_cast<System*>(data)->OutputDescribed();
   }
   static void Scale(void* data, wl_output* output, std::int32_t factor) {
     if (auto* known = OutputOf(data, output)) known->scale = factor;
@@ -171,7 +174,7 @@ struct WaylandListeners {
 
   static void PointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
                            wl_fixed_t y) {
-    static_cast<System*>(data)->PointerEntered(serial, surface, wl_fixed_to_int(x), wl_fixed_to_int(y));
+    static_cast<System*>(data)->PointerEntered(serial, surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
   }
   static void PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
     auto* self = static_cast<System*>(data);
@@ -179,7 +182,7 @@ struct WaylandListeners {
     self->heldButtons_.Clear();
   }
   static void Motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
-    static_cast<System*>(data)->PointerMoved(wl_fixed_to_int(x), wl_fixed_to_int(y));
+    static_cast<System*>(data)->PointerMoved(wl_fixed_to_double(x), wl_fixed_to_double(y));
   }
   static void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time, std::uint32_t button,
                      std::uint32_t state) {
@@ -192,6 +195,16 @@ struct WaylandListeners {
   static void AxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
   static constexpr wl_pointer_listener kPointer{&PointerEnter, &PointerLeave, &Motion,       &Button,      &Axis,
                                                 &PointerFrame, &AxisSource,   &AxisStop,     &AxisDiscrete, &AxisDiscrete};
+
+  static void SurfaceEnter(void* data, wl_surface*, wl_output* output) {
+    auto* shown = static_cast<Shown*>(data);
+    shown->owner->SurfaceEntered(*shown, output);
+  }
+  static void SurfaceLeave(void* data, wl_surface*, wl_output* output) {
+    auto* shown = static_cast<Shown*>(data);
+    shown->owner->SurfaceLeft(*shown, output);
+  }
+  static constexpr wl_surface_listener kSurface{&SurfaceEnter, &SurfaceLeave};
 
   static void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
     auto* shown = static_cast<Shown*>(data);
@@ -302,7 +315,73 @@ void WaylandWindowSystem::GlobalRemoved(std::uint32_t name) {
     DestroyShown(cover->second);
     covers_.erase(cover);
   }
-  if (auto gone = outputs_.Remove(name)) wl_output_destroy(gone->proxy);
+  if (auto gone = outputs_.Remove(name)) {
+    for (auto& [handle, state] : windows_) {
+      if (!state.shown) continue;
+      std::erase(state.shown->entered, gone->proxy);
+      if (state.shown->output == gone->proxy) state.shown->output = nullptr;
+      FollowScale(*state.shown);
+    }
+    wl_output_destroy(gone->proxy);
+  }
+}
+
+void WaylandWindowSystem::OutputDescribed() {
+  for (auto& [handle, state] : windows_) {
+    if (state.shown) FollowScale(*state.shown);
+  }
+}
+
+void WaylandWindowSystem::SurfaceEntered(Shown& shown, wl_output* output) {
+  if (!output || std::ranges::find(shown.entered, output) != shown.entered.end()) return;
+  shown.entered.push_back(output);
+  FollowScale(shown);
+}
+
+void WaylandWindowSystem::SurfaceLeft(Shown& shown, wl_output* output) {
+  std::erase(shown.entered, output);
+  FollowScale(shown);
+}
+
+// Scales.
+
+std::int32_t WaylandWindowSystem::FirstOutputScale() const {
+  const OutputList::Output* first = outputs_.First();
+  // wl_surface.set_buffer_scale came with wl_surface 3.
+  return compositorVersion_ >= 3 && first ? std::max(first->scale, 1) : 1;
+}
+
+std::int32_t WaylandWindowSystem::ScaleFor(Shown& shown) {
+  // Black gains nothing from more pixels, nor a wallpaper the compositor stretches.
+  if (compositorVersion_ < 3 || shown.coveredOutput != 0) return 1;
+  const WindowState* state = Find(shown.window);
+  if (!state || state->kind == Kind::Dialog) return shown.scale;
+  std::int32_t scale = 0;
+  for (wl_output* output : shown.entered) {
+    if (const auto* known = outputs_.Find(output)) scale = std::max(scale, known->scale);
+  }
+  // Before the compositor says where it is: where it was put.
+  if (const auto* placed = outputs_.Find(shown.output); scale == 0 && placed) scale = placed->scale;
+  return std::max(scale, 1);
+}
+
+void WaylandWindowSystem::FollowScale(Shown& shown) {
+  const std::int32_t scale = ScaleFor(shown);
+  if (scale == shown.scale) return;
+  shown.scale = scale;
+  WindowState* state = Find(shown.window);
+  // Until its first configure its size is not known; that configure sizes it.
+  if (shown.configured && shown.coveredOutput == 0 && state) FollowSize(shown, *state, false);
+}
+
+std::int32_t WaylandWindowSystem::BufferScaleOf(WindowHandle window) {
+  const WindowState* state = Find(window);
+  return state && state->shown ? state->shown->scale : 1;
+}
+
+std::int32_t WaylandWindowSystem::DpiForWindow(WindowHandle window) {
+  const WindowState* state = Find(window);
+  return 96 * (state && state->shown ? state->shown->scale : FirstOutputScale());
 }
 
 // Drawing as a wallpaper.
@@ -328,7 +407,8 @@ std::unique_ptr<WaylandWindowSystem::Shown> WaylandWindowSystem::MakeShown(Windo
   shown->window = window;
   shown->surface = wl_compositor_create_surface(compositor_);
   shown->buffers = std::make_unique<ShmBuffers>(shm_);
-  wl_surface_set_user_data(shown->surface, shown.get());
+  // Also the surface's user data, by which input finds its window.
+  wl_surface_add_listener(shown->surface, &WaylandListeners::kSurface, shown.get());
   return shown;
 }
 
@@ -348,6 +428,7 @@ void WaylandWindowSystem::MakeToplevel(Shown& shown, std::string_view title) {
 
 void WaylandWindowSystem::MakeLayerSurface(Shown& shown, const OutputList::Output& output, bool scene) {
   const std::uint32_t layer = wallpaper_ ? ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND : ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY;
+  shown.output = output.proxy;
   shown.layer =
       zwlr_layer_shell_v1_get_layer_surface(layerShell_, shown.surface, output.proxy, layer, kLayerNamespace);
   zwlr_layer_surface_v1_add_listener(shown.layer, &WaylandListeners::kLayer, &shown);
@@ -440,9 +521,11 @@ PixelSurface* WaylandWindowSystem::SurfaceOf(WindowHandle window) {
     WindowState* state = Find(window);
     return state ? MadeOnFirstUse(state->surface, state->createdWidth, state->createdHeight) : nullptr;
   }
-  // The frame drawn on is the whole screen of a saver in a window.
+  // The frame drawn on is the whole screen of a saver in a window; the
+  // full-screen window's client area, the first output's in its pixels.
   WindowRect screen{};
-  if (!screen_.Empty() || !drawOn_ || !GetClientRect(*drawOn_, screen)) screen = ScreenRect();
+  const WindowHandle sizedBy = drawOn_ ? *drawOn_ : fullScreenWindow_;
+  if (!screen_.Empty() || !GetClientRect(sizedBy, screen)) screen = ScreenRect();
   return MadeOnFirstUse(screen_, screen.right, screen.bottom);
 }
 
@@ -492,16 +575,22 @@ const PixelSurface* WaylandWindowSystem::PictureOf(const Shown& shown) {
 }
 
 void WaylandWindowSystem::Commit(Shown& shown, const PixelSurface& picture) {
-  // A scaled surface's buffer is the picture; the compositor stretches it to the output.
-  const bool scaled = shown.viewport && !picture.Empty();
-  const std::int32_t width = scaled || shown.width <= 0 ? picture.width : shown.width;
-  const std::int32_t height = scaled || shown.height <= 0 ? picture.height : shown.height;
+  // A stretched surface's buffer is the picture; the compositor stretches it to the output.
+  const bool stretched = shown.viewport && !picture.Empty();
+  const bool sized = !stretched && shown.width > 0 && shown.height > 0;
+  const std::int32_t scale = sized ? shown.scale : 1;
+  const std::int32_t width = sized ? shown.width * scale : picture.width;
+  const std::int32_t height = sized ? shown.height * scale : picture.height;
   const ShmBuffers::Free free = shown.buffers->Next(width, height);
   if (!free.pixels) {
     shown.pending = true;
     return;
   }
   CopyOpaque(free.pixels, width, height, picture);
+  if (scale != shown.committedScale) {
+    wl_surface_set_buffer_scale(shown.surface, scale);
+    shown.committedScale = scale;
+  }
   wl_surface_attach(shown.surface, free.buffer, 0, 0);
   if (compositorVersion_ >= 4) {
     wl_surface_damage_buffer(shown.surface, 0, 0, width, height);
@@ -531,26 +620,36 @@ void WaylandWindowSystem::Configured(Shown& shown, std::int32_t width, std::int3
   }
   WindowState* state = Find(shown.window);
   if (!state) return;
+  if (first) shown.scale = ScaleFor(shown);
   if (shown.layer) {
     shown.width = width;
     shown.height = height;
-  } else if (state->fullScreen || state->kind == Kind::Frame) {
-    // A toplevel the compositor leaves the size of keeps its own.
-    shown.width = width > 0 ? width : state->width;
-    shown.height = height > 0 ? height : state->height;
-  } else {
-    shown.width = state->width;  // a dialog's size is fixed
-    shown.height = state->height;
+  } else if (!state->fullScreen && state->kind != Kind::Frame) {
+    shown.width = state->width / shown.scale;  // a dialog's size is fixed
+    shown.height = state->height / shown.scale;
+  } else if (width > 0 && height > 0) {
+    shown.width = width;
+    shown.height = height;
+  } else if (first) {
+    // A toplevel the compositor leaves the size of keeps its own: a frame's
+    // asked size, in surface units; a full-screen window's, in pixels.
+    const std::int32_t units = state->fullScreen ? shown.scale : 1;
+    shown.width = std::max(state->width / units, 1);
+    shown.height = std::max(state->height / units, 1);
   }
-  const bool resized = shown.width != state->width || shown.height != state->height;
-  if (resized && !shown.layer && !state->fullScreen) {
-    state->width = shown.width;
-    state->height = shown.height;
-    // The window drawn on is the screen: made again at the new size when next asked for.
-    if (drawOn_ && shown.window == *drawOn_) screen_ = PixelSurface();
-    if (state->kind != Kind::Dialog) {
-      queue_.Post(Message{shown.window, msg::kSize, 0, SizeParameter(state->width, state->height)});
-    }
+  FollowSize(shown, *state, first);
+}
+
+void WaylandWindowSystem::FollowSize(Shown& shown, WindowState& state, bool first) {
+  const std::int32_t width = shown.width * shown.scale;
+  const std::int32_t height = shown.height * shown.scale;
+  const bool resized = width != state.width || height != state.height;
+  if (resized && state.kind != Kind::Dialog) {
+    state.width = width;
+    state.height = height;
+    // The screen is the window drawn on or the full-screen one's picture: made again at the new size when next asked for.
+    if ((drawOn_ && shown.window == *drawOn_) || shown.window == fullScreenWindow_) screen_ = PixelSurface();
+    queue_.Post(Message{shown.window, msg::kSize, 0, SizeParameter(state.width, state.height)});
   }
   if (first || resized) InvalidateRect(shown.window);
   if (const PixelSurface* picture = PictureOf(shown); picture && !shown.frame) Commit(shown, *picture);
@@ -605,7 +704,7 @@ void WaylandWindowSystem::InvalidateRect(WindowHandle window) {
 WindowRect WaylandWindowSystem::ScreenRect() {
   const OutputList::Output* first = outputs_.First();
   if (!first) return {0, 0, 0, 0};
-  return {0, 0, OutputList::LogicalWidth(*first), OutputList::LogicalHeight(*first)};
+  return {0, 0, OutputList::PixelWidth(*first), OutputList::PixelHeight(*first)};
 }
 
 WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation) {
@@ -649,7 +748,10 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
       MakeLayerSurface(*state->shown, *first, true);
     } else {
       MakeToplevel(*state->shown, creation.title);
-      if (state->fullScreen) xdg_toplevel_set_fullscreen(state->shown->toplevel, first ? first->proxy : nullptr);
+      if (state->fullScreen) {
+        state->shown->output = first ? first->proxy : nullptr;
+        xdg_toplevel_set_fullscreen(state->shown->toplevel, state->shown->output);
+      }
       wl_surface_commit(state->shown->surface);
     }
     if (state->fullScreen) {
@@ -719,7 +821,7 @@ void WaylandWindowSystem::KeyPressed(std::uint32_t key) {
   QueueInput(keyboardFocus_, KeyDownMessage(symbol, key, alt));
 }
 
-void WaylandWindowSystem::PointerEntered(std::uint32_t serial, wl_surface* surface, int x, int y) {
+void WaylandWindowSystem::PointerEntered(std::uint32_t serial, wl_surface* surface, double x, double y) {
   const WindowHandle window = WindowOf(surface);
   pointerSerial_ = serial;
   if (!TakesInput(window)) return;
@@ -728,16 +830,18 @@ void WaylandWindowSystem::PointerEntered(std::uint32_t serial, wl_surface* surfa
   PointerMoved(x, y);
 }
 
-void WaylandWindowSystem::PointerMoved(int x, int y) {
-  pointerX_ = x;
-  pointerY_ = y;
+void WaylandWindowSystem::PointerMoved(double x, double y) {
+  // Surface units to the window's pixels.
+  const std::int32_t scale = BufferScaleOf(pointerFocus_);
+  pointerX_ = static_cast<int>(x * scale);
+  pointerY_ = static_cast<int>(y * scale);
   const WindowHandle window = pointerFocus_;
   if (!TakesInput(window)) return;
   CallProcedure(window, msg::kSetCursor, window, kHitClient | static_cast<std::intptr_t>(msg::kMouseMove) << 16);
   if (!Find(window)) return;
   const bool shift = keyState_ && xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
   const bool control = keyState_ && xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
-  QueueInput(window, {msg::kMouseMove, heldButtons_.KeyState(shift, control), PointerPosition(x, y)});
+  QueueInput(window, {msg::kMouseMove, heldButtons_.KeyState(shift, control), PointerPosition(pointerX_, pointerY_)});
 }
 
 void WaylandWindowSystem::PointerButton(std::uint32_t time, std::uint32_t code, bool pressed) {

@@ -51,6 +51,12 @@ struct zxdg_toplevel_decoration_v1;
 // buffers; a frame is shown only once the compositor has asked for one
 // (its frame callback), so a hidden surface costs no copies.
 //
+// Windows are sized in the pixels of the outputs they are on: a surface on
+// an output of scale 2 has buffers of twice its size each way, set as its
+// buffer scale, and its window's client area, pointer positions and dpi
+// (192) are in those pixels. A dialog keeps the scale it was laid out at;
+// the black covers are drawn at scale 1.
+//
 // A compositor that goes away ends the process: one line on stderr, exit code 1.
 class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
  public:
@@ -75,9 +81,11 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   // Writes the frame-rate line over every frame shown in a saver window.
   void ShowFrameRate(FrameRateLine* line) { frameRate_ = line; }
 
-  // For EGL: the connection and a window's surface (nullptr when it has none).
+  // For EGL: the connection and a window's surface (nullptr when it has none),
+  // and the buffer scale its buffers are to have (1 where it cannot be set).
   wl_display* Display() const { return display_; }
   wl_surface* WaylandSurfaceOf(WindowHandle window);
+  std::int32_t BufferScaleOf(WindowHandle window);
   // GL draws the window's picture from now on: its pixel surface is no longer shown in it.
   void LeavePictureToGl(WindowHandle window);
 
@@ -95,8 +103,8 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   WindowHandle GetParent(WindowHandle window) override;
   WindowHandle FindWindow(std::string_view className, std::string_view title) override;
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
-  // Buffers are drawn at scale 1: the compositor scales them for its outputs.
-  std::int32_t DpiForWindow(WindowHandle) override { return 96; }
+  // 96 per unit of the window's buffer scale; without a window, of the first output's.
+  std::int32_t DpiForWindow(WindowHandle window) override;
   void InvalidateRect(WindowHandle window) override;
   WindowRect ScreenRect() override;
   std::uintptr_t LoadIcon(ModuleHandle, std::uint32_t) override { return 0; }
@@ -168,6 +176,13 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   void DestroyShown(std::unique_ptr<Shown>& shown);
   // Covers the outputs without a surface of the full-screen window, when there is one.
   void CoverOutputs();
+  // The scale a surface's buffers are to have: the largest of its outputs'.
+  std::int32_t ScaleFor(Shown& shown);
+  std::int32_t FirstOutputScale() const;
+  // A new scale from its outputs: the window's size follows it.
+  void FollowScale(Shown& shown);
+  // The window's client area becomes the surface's size in its buffers' pixels.
+  void FollowSize(Shown& shown, WindowState& state, bool first);
   // Dispatches until the surface has had its first configure (or the compositor has gone).
   void AwaitConfigure(const Shown& shown);
   void Show(WindowHandle window, PixelSurface& surface);
@@ -183,12 +198,15 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   void FrameDone(Shown& shown);
   void ClosedByCompositor(Shown& shown);
   void OutputAdded(std::uint32_t name, std::uint32_t version);
+  void OutputDescribed();
+  void SurfaceEntered(Shown& shown, wl_output* output);
+  void SurfaceLeft(Shown& shown, wl_output* output);
   void GlobalRemoved(std::uint32_t name);
   void KeyboardEntered(wl_surface* surface);
   void KeyboardLeft(wl_surface* surface);
   void KeyPressed(std::uint32_t key);
-  void PointerEntered(std::uint32_t serial, wl_surface* surface, int x, int y);
-  void PointerMoved(int x, int y);
+  void PointerEntered(std::uint32_t serial, wl_surface* surface, double x, double y);
+  void PointerMoved(double x, double y);
   void PointerButton(std::uint32_t time, std::uint32_t button, bool pressed);
   void HideCursorOver(std::uint32_t serial);
   WindowHandle WindowOf(wl_surface* surface) const;

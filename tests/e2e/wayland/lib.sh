@@ -88,20 +88,25 @@ wait_for() {
 }
 
 # Headless sway with the given output sizes (HEADLESS-1, -2, ... left to
-# right), no bar, no borders, and a pointer device on its seat. Each output's
-# background is drawn by swaybg in the background colour, unless
-# sway_background=none asks for none (sway's own clear colour then shows).
-sway_start() {  # <WxH>...
+# right; WxH:S gives the output scale S), no bar, no borders, and a pointer
+# device on its seat. Each output's background is drawn by swaybg in the
+# background colour, unless sway_background=none asks for none (sway's own
+# clear colour then shows).
+sway_start() {  # <WxH[:scale]>...
   new_runtime
-  local config=$run/sway.config x=0 n=1 size
+  local config=$run/sway.config x=0 n=1 output size scale
   {
     echo "xwayland disable"
     echo "default_border none"
     echo "default_floating_border none"
-    for size in "$@"; do
-      echo "output HEADLESS-$n mode $size position $x 0"
+    for output in "$@"; do
+      size=${output%:*}
+      scale=""
+      [ "$size" = "$output" ] || scale=${output#*:}
+      echo "output HEADLESS-$n mode $size position $x 0${scale:+ scale $scale}"
       [ "${sway_background:-}" = none ] || echo "output HEADLESS-$n bg $background solid_color"
-      x=$((x + ${size%x*}))
+      # Positions are in the layout's coordinates: the output's pixels divided by its scale.
+      x=$(awk -v x="$x" -v w="${size%x*}" -v s="${scale:-1}" 'BEGIN { printf "%d", x + w / s + 0.5 }')
       n=$((n + 1))
     done
   } >"$config"

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(OutputList, SizesAreTheModeTurnedAndScaled) {
+TEST(OutputList, PixelSizesAreTheModeTurned) {
   struct Case {
     const char* name;
     std::int32_t transform;
@@ -16,7 +16,8 @@ TEST(OutputList, SizesAreTheModeTurnedAndScaled) {
   const Case cases[] = {
       {"normal", 0, 1, 1920, 1080},  {"turned 90", 1, 1, 1080, 1920},  {"upside down", 2, 1, 1920, 1080},
       {"turned 270", 3, 1, 1080, 1920}, {"flipped", 4, 1, 1920, 1080}, {"flipped 90", 5, 1, 1080, 1920},
-      {"scale 2", 0, 2, 960, 540},   {"turned, scale 2", 1, 2, 540, 960},
+      // A scale makes the surfaces on it smaller, not its pixels fewer.
+      {"scale 2", 0, 2, 1920, 1080}, {"turned, scale 2", 1, 2, 1080, 1920},
   };
   for (const auto& c : cases) {
     OutputList::Output output;
@@ -24,8 +25,8 @@ TEST(OutputList, SizesAreTheModeTurnedAndScaled) {
     output.modeHeight = 1080;
     output.transform = c.transform;
     output.scale = c.scale;
-    EXPECT_EQ(OutputList::LogicalWidth(output), c.width) << c.name;
-    EXPECT_EQ(OutputList::LogicalHeight(output), c.height) << c.name;
+    EXPECT_EQ(OutputList::PixelWidth(output), c.width) << c.name;
+    EXPECT_EQ(OutputList::PixelHeight(output), c.height) << c.name;
   }
 }
 

@@ -1,0 +1,42 @@
+# /s on a high-DPI output: sway's HEADLESS-1 at scale 2, 1024 x 768 pixels
+# and 512 x 384 in the layout. grim's picture is in the output's pixels, so
+# it matches glimmerdash-render's frame at 1024 x 768 only when the saver
+# draws at the output's own pixels; the frame drawn at 512 x 384 and
+# stretched, as a saver drawing at scale 1 shows it, must fall outside the
+# same bounds. Sourced by run_all.sh.
+
+# The rendered frame like <frame> drawn at <WxH> and stretched to twice its
+# size, against <frame>, both without their bottom 40 rows (the small
+# frame's bar, stretched): outside the bounds.
+stretched_rejected() {  # <frame at 2 x WxH> <WxH>
+  local folder=$run/render-$2-whole frame figures
+  frame=$(basename "$1")
+  mkdir -p "$run/render-home"
+  [ -d "$folder" ] || (cd "$run/render-home" && timeout 120 "$build_tree/glimmerdash-render" --out "$folder" \
+    --size "$2" --frames 40 --every 1 --seed 1 --threads 4 >/dev/null) || return 1
+  "$magick_convert" "$folder/$frame" -filter Triangle -resize 200% "$run/stretched.png"
+  local height
+  height=$(identify -format '%h' "$run/stretched.png")
+  "$magick_convert" "$run/stretched.png" -crop "x$((height - 40))+0+0" +repage "$run/stretched.png"
+  "$magick_convert" "$1" -crop "x$((height - 40))+0+0" +repage "$run/sharp.png"
+  figures=$(picture_difference "$run/stretched.png" "$run/sharp.png")
+  # shellcheck disable=SC2086
+  say "  $2 stretched: $(figures_text $figures)"
+  # shellcheck disable=SC2086
+  ! within_tolerance $figures
+}
+
+test_hidpi() {
+  say "== /s on an output at scale 2 (1024x768 pixels, 512x384 in the layout) beside one at scale 1"
+  sway_start 1024x768:2 800x600
+  start_matching "/s at scale 2" HEADLESS-1 1024x768 /s || { compositor_stop; return; }
+  keep_shot "$first" scale-2
+  check "/s at scale 2: its picture is 1024x768" [ "$(image_size "$first")" = 1024x768 ]
+  check "/s at scale 2: the frame drawn at 512x384 and stretched would not match" \
+    stretched_rejected "$best" 512x384
+  expect_black HEADLESS-2 480000 "/s at scale 2: the output at scale 1" scale-2-second
+  as_user wtype -s 300 -k space
+  await_exit 5
+  check "/s at scale 2: a key ends it with 0 (exit code $code)" [ "$code" = 0 ]
+  compositor_stop
+}
