@@ -26,17 +26,41 @@ stretched_rejected() {  # <frame at 2 x WxH> <WxH>
   ! within_tolerance $figures
 }
 
+# Output HEADLESS-1 goes from scale 2 to 1 while the saver runs: the
+# surface becomes 1024 x 768 in the layout, and the scene must follow to
+# fill it at scale 1; a saver that kept its 512 x 384 picture would leave
+# the bottom right quarter black, where the floor always is.
+expect_scale_change_followed() {  # <what>
+  as_user swaymsg output HEADLESS-1 scale 1 >/dev/null
+  sleep 1
+  local shot=$run/rescaled.png brightness
+  if ! screenshot "$shot" HEADLESS-1; then
+    fail "$1, scale 2 to 1: no screenshot"
+    return
+  fi
+  keep_shot "$shot" "rescaled-${1//[^a-z0-9]/_}"
+  check "$1, scale 2 to 1: its picture is 1024x768" [ "$(image_size "$shot")" = 1024x768 ]
+  brightness=$("$magick_convert" "$shot" -crop 512x384+512+384 +repage -colorspace Gray -format '%[fx:mean]' info:)
+  check "$1, scale 2 to 1: the bottom right quarter is lit (mean $brightness)" \
+    awk -v b="$brightness" 'BEGIN { exit !(b > 0.03) }'
+}
+
 test_hidpi() {
   say "== /s on an output at scale 2 (1024x768 pixels, 512x384 in the layout) beside one at scale 1"
-  sway_start 1024x768:2 800x600
-  start_matching "/s at scale 2" HEADLESS-1 1024x768 /s || { compositor_stop; return; }
-  keep_shot "$first" scale-2
-  check "/s at scale 2: its picture is 1024x768" [ "$(image_size "$first")" = 1024x768 ]
-  check "/s at scale 2: the frame drawn at 512x384 and stretched would not match" \
-    stretched_rejected "$best" 512x384
-  expect_black HEADLESS-2 480000 "/s at scale 2: the output at scale 1" scale-2-second
-  as_user wtype -s 300 -k space
-  await_exit 5
-  check "/s at scale 2: a key ends it with 0 (exit code $code)" [ "$code" = 0 ]
-  compositor_stop
+  local what
+  for what in "/s at scale 2" "--device gl /s at scale 2"; do
+    sway_start 1024x768:2 800x600
+    # shellcheck disable=SC2046
+    start_matching "$what" HEADLESS-1 1024x768 $([ "${what#--device gl}" = "$what" ] || echo --device gl) /s ||
+      { compositor_stop; continue; }
+    keep_shot "$first" "${what//[^a-z0-9]/_}"
+    check "$what: its picture is 1024x768" [ "$(image_size "$first")" = 1024x768 ]
+    check "$what: the frame drawn at 512x384 and stretched would not match" stretched_rejected "$best" 512x384
+    expect_black HEADLESS-2 480000 "$what: the output at scale 1" "${what//[^a-z0-9]/_}-second"
+    expect_scale_change_followed "$what"
+    as_user wtype -s 300 -k space
+    await_exit 5
+    check "$what: a key ends it with 0 (exit code $code)" [ "$code" = 0 ]
+    compositor_stop
+  done
 }
