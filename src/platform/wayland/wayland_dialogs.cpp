@@ -20,22 +20,22 @@ std::int32_t WaylandWindowSystem::MessageBox(WindowHandle, std::string_view text
 
 std::intptr_t WaylandWindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templateId, WindowHandle parent,
                                                   DialogProcedure& procedure) {
-  // Laid out at its owner's dpi, and drawn at that scale wherever it goes;
-  // at 96 dpi where the pixels would not make whole surface units.
-  std::int32_t dpi = DpiForWindow(parent);
-  auto frame = DialogFrameOf(templateId, dpi);
-  if (frame && (frame->width % (dpi / 96) != 0 || frame->height % (dpi / 96) != 0)) {
-    dpi = 96;
-    frame = DialogFrameOf(templateId, dpi);
-  }
+  // Laid out at its owner's dpi, and drawn at that scale wherever it goes.
+  const std::int32_t dpi = DpiForWindow(parent);
+  const auto frame = DialogFrameOf(templateId, dpi);
   if (!frame) return -1;
   const WindowHandle window = NewHandle();
   auto shown = MakeShown(window);
   shown->scale = dpi / 96;
+  // A buffer is whole surface units: the client area grows to the next
+  // multiple of the scale (at 192 dpi the panel's 333 rows become 334).
+  const auto whole = [&](std::int32_t pixels) { return (pixels + shown->scale - 1) / shown->scale * shown->scale; };
+  const std::int32_t width = whole(frame->width);
+  const std::int32_t height = whole(frame->height);
   MakeToplevel(*shown, frame->caption);
   // A modal frame: the compositor offers no resizing.
-  xdg_toplevel_set_min_size(shown->toplevel, frame->width / shown->scale, frame->height / shown->scale);
-  xdg_toplevel_set_max_size(shown->toplevel, frame->width / shown->scale, frame->height / shown->scale);
+  xdg_toplevel_set_min_size(shown->toplevel, width / shown->scale, height / shown->scale);
+  xdg_toplevel_set_max_size(shown->toplevel, width / shown->scale, height / shown->scale);
   if (const WindowState* owner = Find(parent); owner && owner->shown && owner->shown->toplevel) {
     xdg_toplevel_set_parent(shown->toplevel, owner->shown->toplevel);
   }
@@ -46,8 +46,8 @@ std::intptr_t WaylandWindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t te
   state.title = frame->caption;
   state.dialog = &procedure;
   state.parent = parent;
-  state.width = state.createdWidth = frame->width;
-  state.height = state.createdHeight = frame->height;
+  state.width = state.createdWidth = width;
+  state.height = state.createdHeight = height;
   state.shown = std::move(shown);
   windows_.emplace(window, std::move(state));
   const std::intptr_t result = modals_.Run(*this, window, [this, &surface] {

@@ -360,8 +360,11 @@ std::int32_t WaylandWindowSystem::ScaleFor(Shown& shown) {
   for (wl_output* output : shown.entered) {
     if (const auto* known = outputs_.Find(output)) scale = std::max(scale, known->scale);
   }
-  // Before the compositor says where it is: where it was put.
-  if (const auto* placed = outputs_.Find(shown.output); scale == 0 && placed) scale = placed->scale;
+  // Before the compositor says where it is: where it was put, else the first output.
+  if (scale == 0) {
+    const auto* placed = outputs_.Find(shown.output);
+    scale = placed ? placed->scale : FirstOutputScale();
+  }
   return std::max(scale, 1);
 }
 

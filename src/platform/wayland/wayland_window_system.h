@@ -176,7 +176,8 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   void DestroyShown(std::unique_ptr<Shown>& shown);
   // Covers the outputs without a surface of the full-screen window, when there is one.
   void CoverOutputs();
-  // The scale a surface's buffers are to have: the largest of its outputs'.
+  // The scale a surface's buffers are to have: the largest of its outputs'
+  // (before it is on one, the output it was made for, else the first).
   std::int32_t ScaleFor(Shown& shown);
   std::int32_t FirstOutputScale() const;
   // A new scale from its outputs: the window's size follows it.

@@ -45,6 +45,20 @@ expect_scale_change_followed() {  # <what>
     awk -v b="$brightness" 'BEGIN { exit !(b > 0.03) }'
 }
 
+test_window_hidpi() {
+  say "== --window on an output at scale 2"
+  sway_start 1024x768:2
+  # sway tiles it over the output, 512x384 in the layout: drawn at the output's pixels.
+  start_matching "--window at scale 2" HEADLESS-1 1024x768 --window || { compositor_stop; return; }
+  keep_shot "$first" window-scale-2
+  check "--window at scale 2: the frame drawn at 512x384 and stretched would not match" \
+    stretched_rejected "$best" 512x384
+  as_user swaymsg kill >/dev/null
+  await_exit 5
+  check "--window at scale 2: closing it ends it with 0 (exit code $code)" [ "$code" = 0 ]
+  compositor_stop
+}
+
 test_hidpi() {
   say "== /s on an output at scale 2 (1024x768 pixels, 512x384 in the layout) beside one at scale 1"
   local what
@@ -63,4 +77,38 @@ test_hidpi() {
     check "$what: a key ends it with 0 (exit code $code)" [ "$code" = 0 ]
     compositor_stop
   done
+}
+
+# The panel's picture at 192 dpi, in the output's pixels, is
+# glimmerdash-render --panel --dpi 192's, pixel for pixel, but for one row:
+# its client area, 333 rows there, grows to whole surface units of the
+# scale, and the panel paints one more row of its face above its bottom edge.
+panel_at_192_is_rendered_one() {
+  local rendered=$run/panel-192-rendered.png shown=$run/panel-192-shown.png rect
+  (cd "$run/render-home" && "$build_tree/glimmerdash-render" --panel "$rendered" --dpi 192 >/dev/null 2>&1) || return 1
+  as_user swaymsg seat - cursor set 510 380 >/dev/null
+  sleep 0.3
+  read -r -a rect <<<"$(panel_rect)"
+  rm -f "$run/shots/"*.png
+  as_user grim -g "${rect[0]},${rect[1]} ${rect[2]}x${rect[3]}" "$run/shots/panel.png" || return 1
+  cp "$run/shots/panel.png" "$shown"
+  keep_shot "$shown" panel-scale-2
+  shown_size=$(image_size "$shown")
+  "$magick_convert" "$shown" -gravity NorthWest -chop 0x1+0+332 +repage "$run/panel-192-less-a-row.png"
+  [ "$(compare -metric AE "$run/panel-192-less-a-row.png" "$rendered" null: 2>&1 | sed 's/ .*//')" = 0 ]
+}
+
+test_panel_hidpi() {
+  say "== the settings panel on an output at scale 2"
+  sway_start 1024x768:2
+  mkdir -p "$run/render-home"
+  local size="" shown_size="" as_rendered=""
+  panel_case "at scale 2, SET" \
+    'size=$(panel_rect | cut -d" " -f3,4); panel_at_192_is_rendered_one && as_rendered=yes; click_panel 100 120' \
+    1 "0 30 0"
+  check "panel at scale 2: 364x167 in the layout (${size/ /x})" [ "$size" = "364 167" ]
+  check "panel at scale 2: 728x334 pixels ($shown_size)" [ "$shown_size" = 728x334 ]
+  check "panel at scale 2: the picture is glimmerdash-render --panel --dpi 192's" [ "$as_rendered" = yes ]
+  panel_case "at scale 2, right end cap, SET" 'click_panel 245 72; click_panel 100 120' 1 "0 31 0"
+  compositor_stop
 }
