@@ -624,13 +624,11 @@ void WaylandWindowSystem::Configured(Shown& shown, std::int32_t width, std::int3
   WindowState* state = Find(shown.window);
   if (!state) return;
   if (first) shown.scale = ScaleFor(shown);
-  if (shown.layer) {
-    shown.width = width;
-    shown.height = height;
-  } else if (!state->fullScreen && state->kind != Kind::Frame) {
+  const bool sizedByCompositor = shown.layer || state->fullScreen || state->kind == Kind::Frame;
+  if (!sizedByCompositor) {
     shown.width = state->width / shown.scale;  // a dialog's size is fixed
     shown.height = state->height / shown.scale;
-  } else if (width > 0 && height > 0) {
+  } else if (shown.layer || (width > 0 && height > 0)) {
     shown.width = width;
     shown.height = height;
   } else if (first) {
