@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/soft_headless_saver.h"
+#include "platform/soft/device/triangle_fill.h"
 #include "sim/headless_run.h"
 #include "support/saver_settings.h"
 
@@ -28,7 +29,8 @@ struct RunCase {
 std::string Describe(const RunCase& c) {
   return std::to_string(c.width) + "x" + std::to_string(c.height) + " style " + std::to_string(c.drawMode) +
          " StartTime " + std::to_string(c.startTime) + " from frame " + std::to_string(c.framesBefore) + " on " +
-         std::to_string(c.threads) + " threads" + (c.fill == FillWidth::Narrow ? ", four lanes" : "");
+         std::to_string(c.threads) + " threads" +
+         (c.fill == FillWidth::Narrow ? ", four lanes" : c.fill == FillWidth::Eight ? ", eight lanes at most" : "");
 }
 
 // The full-screen presentation copies rows as they are when the widths
@@ -55,6 +57,9 @@ class FastPathIdentity : public testing::TestWithParam<RunCase> {};
 
 TEST_P(FastPathIdentity, EveryFrameMatchesTheReference) {
   const RunCase& c = GetParam();
+  if (c.fill == FillWidth::Eight && !EightLanesAvailable()) {
+    GTEST_SKIP() << "the eight-lane build needs AVX2, which this processor lacks";
+  }
   const Settings settings = ValidatedSettings(c.drawMode, c.startTime);
 
   StillClock still(77);
@@ -106,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{640, 480, 0, 5, 2500, 12, 3}, RunCase{320, 240, 1, 5, 0, 120, 4},
         RunCase{333, 257, 0, 5, 900, 12, 2}, RunCase{160, 120, 0, 5, 0, 60, 8},
         RunCase{1280, 720, 1, 5, 2500, 3, 8},
+        // The eight-lane build, which processors with AVX2 and without AVX-512 run.
+        RunCase{160, 120, 0, 5, 0, 400, 1, FillWidth::Eight}, RunCase{640, 480, 1, 5, 2500, 12, 1, FillWidth::Eight},
+        RunCase{333, 257, 0, 30, 900, 24, 3, FillWidth::Eight},
         // The four-lane build, which processors without AVX2 run.
         RunCase{160, 120, 0, 5, 0, 400, 1, FillWidth::Narrow}, RunCase{640, 480, 1, 5, 2500, 12, 1, FillWidth::Narrow},
         RunCase{333, 257, 0, 30, 900, 24, 3, FillWidth::Narrow}),

@@ -1,6 +1,7 @@
-// The span filler against the rasteriser's reference loop, in both of its
-// builds (four lanes, and the widest the processor has), triangle by
-// triangle, in every state the passes use and some they do not.
+// The span filler against the rasteriser's reference loop, in each of its
+// builds that the processor runs (four lanes, eight with AVX2, sixteen for
+// the floor with AVX-512), triangle by triangle, in every state the passes
+// use and some they do not.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,14 +34,25 @@ RasterState Blended(const PixelSurface* texture, std::uint32_t filter, std::uint
   return state;
 }
 
-// The four-lane build, and the eight-lane one where the processor has AVX2.
-const char* BuildName(FillWidth width) { return width == FillWidth::Narrow ? "FourLanes" : "EightLanes"; }
+// The four-lane build, the eight-lane one where the processor has AVX2 and
+// the sixteen-lane one where it has AVX-512.
+const char* BuildName(FillWidth width) {
+  switch (width) {
+    case FillWidth::Narrow: return "FourLanes";
+    case FillWidth::Eight: return "EightLanes";
+    case FillWidth::Widest: return "SixteenLanes";
+  }
+  return "";
+}
 class TriangleFillBuild : public testing::TestWithParam<FillWidth> {};
 
 TEST_P(TriangleFillBuild, MatchesTheReferenceLoopInEveryState) {
   const FillWidth width = GetParam();
-  if (width == FillWidth::Widest && !EightLanesAvailable()) {
+  if (width == FillWidth::Eight && !EightLanesAvailable()) {
     GTEST_SKIP() << "the eight-lane build needs AVX2, which this processor lacks";
+  }
+  if (width == FillWidth::Widest && !SixteenLanesAvailable()) {
+    GTEST_SKIP() << "the sixteen-lane build needs AVX-512 F and BW, which this processor lacks";
   }
   std::mt19937 random(5);
   const PixelSurface grey = RandomTexture(64, 64, true, random);
@@ -54,14 +66,23 @@ TEST_P(TriangleFillBuild, MatchesTheReferenceLoopInEveryState) {
     const char* what;
     RasterState state;
     float texelRange;  // texture coordinates from -range to +range
+    int alpha = -1;    // every vertex's alpha, else random
   };
+  const RasterState floor = Blended(&grey, d3d::kMagLinear, d3d::kBlendInvSrcAlpha);
+  const RasterState greyAdded = Blended(&grey, d3d::kMagLinear, d3d::kBlendOne);
   const Case cases[] = {
-      {"bilinear, alpha blended (the floor)", Blended(&grey, d3d::kMagLinear, d3d::kBlendInvSrcAlpha), 3.0f},
+      {"bilinear grey, alpha blended, alpha 127 everywhere (the floor)", floor, 3.0f, 127},
+      {"bilinear grey, additive, alpha 127 everywhere", greyAdded, 3.0f, 127},
+      {"bilinear grey, alpha blended, alpha 0 everywhere", floor, 3.0f, 0},
+      {"bilinear grey, alpha blended, alpha 255 everywhere", floor, 3.0f, 255},
+      {"bilinear grey, additive, alpha 200 everywhere", greyAdded, 3.0f, 200},
+      {"bilinear grey, alpha blended", floor, 3.0f},
       {"bilinear, additive", Blended(&coloured, d3d::kMagLinear, d3d::kBlendOne), 3.0f},
-      {"bilinear grey, additive", Blended(&grey, d3d::kMagLinear, d3d::kBlendOne), 3.0f},
+      {"bilinear grey, additive", greyAdded, 3.0f},
       {"point, alpha blended (the logo)", Blended(&coloured, d3d::kMagPoint, d3d::kBlendInvSrcAlpha), 3.0f},
       {"arguments swapped", swappedArguments, 3.0f},
-      {"far-wrapped coordinates", Blended(&grey, d3d::kMagLinear, d3d::kBlendInvSrcAlpha), 3e5f},
+      {"far-wrapped coordinates", floor, 3e5f},
+      {"far-wrapped coordinates, alpha 127 everywhere", floor, 3e5f, 127},
       {"no texture (the bar)", Blended(nullptr, d3d::kMagPoint, d3d::kBlendInvSrcAlpha), 3.0f},
       {"no blending", opaque, 3.0f},
       {"a texture of no power-of-two size", Blended(&odd, d3d::kMagLinear, d3d::kBlendOne), 3.0f},
@@ -81,6 +102,7 @@ TEST_P(TriangleFillBuild, MatchesTheReferenceLoopInEveryState) {
       for (ScreenVertex& corner : v) {
         corner = {coordinate(random), coordinate(random), 1.0f, rhw(random), colour(random), 0, texel(random),
                   texel(random)};
+        if (c.alpha >= 0) corner.diffuse = (corner.diffuse & 0x00FFFFFFu) | static_cast<std::uint32_t>(c.alpha) << 24;
       }
       PixelSurface start(200, 200);
       for (std::uint32_t& p : start.pixels) p = pixel(random);
@@ -90,6 +112,10 @@ TEST_P(TriangleFillBuild, MatchesTheReferenceLoopInEveryState) {
       if (count == 0) count = SetUpTriangles(200, 200, v[0], v[2], v[1], c.state, setups);
       if (count == 0) continue;  // no pixel centre inside
       ASSERT_EQ(count, 1) << c.what;
+      if (c.alpha >= 0) {
+        ASSERT_TRUE(setups[0].colour[3].perX == 0 && setups[0].colour[3].perY == 0)
+            << c.what << ": one alpha at every vertex sets up a plane without slope";
+      }
       PixelSurface expected = start;
       FillReference(expected, setups[0], 0, 199);
       // Drawn in two bands, split at some row: each band alone must give its rows.
@@ -107,7 +133,8 @@ TEST_P(TriangleFillBuild, MatchesTheReferenceLoopInEveryState) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, TriangleFillBuild, testing::Values(FillWidth::Narrow, FillWidth::Widest),
+INSTANTIATE_TEST_SUITE_P(Each, TriangleFillBuild,
+                         testing::Values(FillWidth::Narrow, FillWidth::Eight, FillWidth::Widest),
                          [](const testing::TestParamInfo<FillWidth>& build) { return BuildName(build.param); });
 
 TEST(RasterRules, TexturePositionsWrapToTheirTexelFromAnywhere) {

@@ -5,9 +5,10 @@
 // fillers and the sprite path, which give the same pixels.
 enum class RasterPath : std::uint8_t { Reference, Fast };
 
-// Which build of the span filler's lanes: the widest the processor has, or
-// the four-lane one (tests ask for it on machines with more).
-enum class FillWidth : std::uint8_t { Widest, Narrow };
+// Which build of the fast paths' lanes: the widest the processor has
+// (sixteen with AVX-512, eight with AVX2, else four), at most eight, or
+// four (tests ask for the narrower ones on machines with more).
+enum class FillWidth : std::uint8_t { Widest, Eight, Narrow };
 
 // How the software device draws.
 struct SoftDeviceOptions {

@@ -28,6 +28,15 @@ bool EightLanesAvailable() {
 #endif
 }
 
+bool SixteenLanesAvailable() {
+#if defined(GLIMMERDASH_SIXTEEN_LANE_FILL)
+  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return available;
+#else
+  return false;
+#endif
+}
+
 void MakeTexelQuads(const PixelSurface& texture, TexelQuads& quads) {
   quads.texture = &texture;
   quads.grey = std::all_of(texture.pixels.begin(), texture.pixels.end(), [](std::uint32_t texel) {
@@ -59,7 +68,9 @@ void FillTriangle(PixelSurface& target, const TriangleSetup& triangle, std::int3
     return;
   }
   if (quads != nullptr && (quads->texture != triangle.state.texture || !triangle.bilinear)) quads = nullptr;
-  if (width == FillWidth::Widest && EightLanesAvailable()) {
+  if (width == FillWidth::Widest && quads != nullptr && quads->grey && SixteenLanesAvailable()) {
+    FillGreySixteenLanes(target, triangle, top, bottom, *quads);
+  } else if (width != FillWidth::Narrow && EightLanesAvailable()) {
     FillEightLanes(target, triangle, top, bottom, quads);
   } else {
     FillInLanes<4>(target, triangle, top, bottom, quads);

@@ -11,7 +11,7 @@
 // every pixel. Blended triangles with a power-of-two texture and the
 // modulated alpha (the floor, the logo) are shaded several pixels at a time
 // (eight with AVX2, else four; the floor's grey texture in lanes of its
-// own), a span's last pixels in masked lanes; every other triangle goes
+// own, sixteen with AVX-512), a span's last pixels in masked lanes; every other triangle goes
 // through the reference pixel itself. Tests ask for the narrow build too.
 
 // A texture as the bilinear lanes read it: each texel with its right, lower
@@ -32,6 +32,11 @@ void FillTriangle(PixelSurface& target, const TriangleSetup& triangle, std::int3
 
 // Whether the processor has AVX2 and the eight-lane build is in.
 bool EightLanesAvailable();
+// Whether the processor has AVX-512 (F and BW) and the sixteen-lane build is in.
+bool SixteenLanesAvailable();
 // The eight-lane build, only where EightLanesAvailable.
 void FillEightLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
                     const TexelQuads* quads);
+// The sixteen-lane build of the floor's lanes (grey quads, bilinear), only where SixteenLanesAvailable.
+void FillGreySixteenLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,
+                          const TexelQuads& quads);
