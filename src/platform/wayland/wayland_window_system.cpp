@@ -193,8 +193,21 @@ struct WaylandListeners {
   static void AxisSource(void*, wl_pointer*, std::uint32_t) {}
   static void AxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
   static void AxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
-  static constexpr wl_pointer_listener kPointer{&PointerEnter, &PointerLeave, &Motion,       &Button,      &Axis,
-                                                &PointerFrame, &AxisSource,   &AxisStop,     &AxisDiscrete, &AxisDiscrete};
+  // Filled member by member: libwayland adds members as the protocol grows (1.22 and 1.23 did), and the
+  // events above the version bound (seat 5) never come, so those members stay null.
+  static constexpr wl_pointer_listener kPointer = [] {
+    wl_pointer_listener listener{};
+    listener.enter = &PointerEnter;
+    listener.leave = &PointerLeave;
+    listener.motion = &Motion;
+    listener.button = &Button;
+    listener.axis = &Axis;
+    listener.frame = &PointerFrame;
+    listener.axis_source = &AxisSource;
+    listener.axis_stop = &AxisStop;
+    listener.axis_discrete = &AxisDiscrete;
+    return listener;
+  }();
 
   static void SurfaceEnter(void* data, wl_surface*, wl_output* output) {
     auto* shown = static_cast<Shown*>(data);
@@ -204,7 +217,13 @@ struct WaylandListeners {
     auto* shown = static_cast<Shown*>(data);
     shown->owner->SurfaceLeft(*shown, output);
   }
-  static constexpr wl_surface_listener kSurface{&SurfaceEnter, &SurfaceLeave};
+  // The compositor is bound at version 4 at most: no preferred scale or transform events.
+  static constexpr wl_surface_listener kSurface = [] {
+    wl_surface_listener listener{};
+    listener.enter = &SurfaceEnter;
+    listener.leave = &SurfaceLeave;
+    return listener;
+  }();
 
   static void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
     auto* shown = static_cast<Shown*>(data);
