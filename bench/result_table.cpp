@@ -7,6 +7,16 @@
 
 namespace {
 
+// Benchmark 1.8 replaced the flag error_occurred with skipped, which a failed run also sets.
+template <typename Run>
+bool Failed(const Run& run) {
+  if constexpr (requires { run.skipped; }) {
+    return run.skipped != decltype(run.skipped){};
+  } else {
+    return run.error_occurred;
+  }
+}
+
 double NanosecondsPerIteration(const benchmark::BenchmarkReporter::Run& run) {
   return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
 }
@@ -64,7 +74,7 @@ void CollectingReporter::ReportRuns(const std::vector<Run>& runs) {
     const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
     if (!single && !median) continue;
     shown.push_back(run);
-    if (run.error_occurred) continue;
+    if (Failed(run)) continue;
     BenchFigure figure;
     figure.nsPerIteration = NanosecondsPerIteration(run);
     for (const auto& [name, counter] : run.counters) figure.counters[name] = counter.value;

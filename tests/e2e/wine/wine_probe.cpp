@@ -22,6 +22,7 @@
 #include <windows.h>
 #include <ddraw.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
