@@ -10,6 +10,8 @@
 #   two_monitors_check_pictures <first.png> <second.png> <what>
 #       screenshots of the screen a second apart: the scene on the primary
 #       monitor, the other one black (calls the caller's pass and fail)
+#   monitors_check_pictures <first.png> <second.png> <what> <primary> <other>...
+#       the same for any arrangement, each monitor as WxH+X+Y
 #   two_monitors_stop
 
 two_monitors_primary=1024x768
@@ -118,32 +120,53 @@ two_monitors_region_max() {  # <image> <geometry>
 }
 
 two_monitors_check_pictures() {  # <first.png> <second.png> <what>
-  local primary="1024x768+$primary_x+0" second="800x768+$second_x+0"
-  local mean changed brightest logo beside
-  mean=$(two_monitors_region_mean "$1" "$primary")
-  "${magick_convert:-convert}" "$1" -crop "$primary" +repage "$1.primary.png"
-  "${magick_convert:-convert}" "$2" -crop "$primary" +repage "$2.primary.png"
-  changed=$(compare -metric AE "$1.primary.png" "$2.primary.png" null: 2>&1 | cut -d' ' -f1)
-  brightest=$(two_monitors_region_max "$2" "$second")
-  # The logo is laid over the scene's top right corner, 256 x 128: at the
-  # primary monitor's own corner when the scene has that monitor's size and
-  # is shown there unscaled.
+  monitors_check_pictures "$1" "$2" "$3" "1024x768+$primary_x+0" "800x768+$second_x+0"
+  # The logo is laid over the scene's top right corner, 256 x 128, for its
+  # first seconds: at the primary monitor's own corner when the scene has that
+  # monitor's size and is shown there unscaled.
+  local logo beside
   logo=$(two_monitors_region_mean "$1" "256x128+$((primary_x + 768))+0")
   beside=$(two_monitors_region_mean "$1" "256x128+$((primary_x + 512))+0")
-  echo "  $3: primary mean $mean, $changed pixels changed in a second, logo corner $logo beside $beside;" \
-    "other monitor's brightest $brightest"
-  if awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }'; then pass "$3: the primary monitor shows the scene"; else
-    fail "$3: the primary monitor is black"
-  fi
-  if [ "${changed:-0}" -gt 1000 ]; then pass "$3: the scene animates there"; else
-    fail "$3: the primary monitor's picture stands still"
-  fi
+  echo "  $3: logo corner $logo beside $beside"
   if awk -v l="$logo" -v b="$beside" 'BEGIN { exit !(l > b + 0.05) }'; then
     pass "$3: the logo lies in the primary monitor's top right corner"
   else
     fail "$3: no logo in the primary monitor's top right corner"
   fi
-  if [ "$brightest" = 0 ]; then pass "$3: the other monitor is black"; else
-    fail "$3: the other monitor shows something (brightest $brightest)"
+}
+
+# The same for any arrangement, at any time: the primary monitor's geometry
+# (WxH+X+Y), then each other monitor's, which must be black. The scene must
+# reach the primary monitor's bottom right corner, where the floor always is.
+monitors_check_pictures() {  # <first.png> <second.png> <what> <primary> [<other>...]
+  local first=$1 second=$2 what=$3 primary=$4
+  shift 4
+  local size=${primary%%+*} left=${primary#*+}
+  local width=${size%x*} height=${size#*x} top=${left#*+}
+  left=${left%%+*}
+  local mean changed corner
+  mean=$(two_monitors_region_mean "$first" "$primary")
+  "${magick_convert:-convert}" "$first" -crop "$primary" +repage "$first.primary.png"
+  "${magick_convert:-convert}" "$second" -crop "$primary" +repage "$second.primary.png"
+  changed=$(compare -metric AE "$first.primary.png" "$second.primary.png" null: 2>&1 | cut -d' ' -f1)
+  corner=$(two_monitors_region_mean "$first" "64x64+$((left + width - 64))+$((top + height - 84))")
+  echo "  $what: primary mean $mean, $changed pixels changed in a second, bottom right corner $corner"
+  if awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }'; then pass "$what: the primary monitor shows the scene"; else
+    fail "$what: the primary monitor is black"
   fi
+  if [ "${changed:-0}" -gt 1000 ]; then pass "$what: the scene animates there"; else
+    fail "$what: the primary monitor's picture stands still"
+  fi
+  if awk -v c="$corner" 'BEGIN { exit !(c > 0.01) }'; then
+    pass "$what: the scene reaches the primary monitor's bottom right corner"
+  else
+    fail "$what: the primary monitor's bottom right corner is black"
+  fi
+  local other brightest
+  for other in "$@"; do
+    brightest=$(two_monitors_region_max "$second" "$other")
+    if [ "$brightest" = 0 ]; then pass "$what: the monitor at $other is black"; else
+      fail "$what: the monitor at $other shows something (brightest $brightest)"
+    fi
+  done
 }

@@ -119,7 +119,8 @@ X11WindowSystem::X11WindowSystem(Display* display, Clock& clock, std::string com
       doubleClicks_(std::make_unique<DoubleClicks>()),
       visual_(ChooseTrueColorVisual(display)),
       dpi_(ResourceDpi(display)),
-      grabs_(display, clock) {}
+      grabs_(display, clock),
+      monitorChanges_(display) {}
 
 X11WindowSystem::~X11WindowSystem() {
   for (auto& [handle, state] : windows_) {
@@ -158,27 +159,58 @@ WindowHandle X11WindowSystem::PictureWindow(WindowHandle window) {
 // The scene is drawn for the primary monitor at its size, as on a machine
 // with that monitor alone; the rest of the window is its black background.
 // The child takes no input: key and button presses in it go to the window.
+// Once made, the child stays, over the whole window when the monitors
+// become one: GL may be drawing in it.
 void X11WindowSystem::PlacePictureOnPrimaryMonitor(WindowHandle window, WindowState& state,
-                                                   const WindowCreation& creation) {
+                                                   const WindowRect& covered) {
   const std::optional<WindowRect> primary = PrimaryMonitorOfSeveral(display_);
-  if (!primary) return;
-  const WindowRect covered{creation.x, creation.y, creation.x + creation.width, creation.y + creation.height};
-  const bool coversPrimary = covered.left <= primary->left && covered.top <= primary->top &&
+  const bool coversPrimary = primary && covered.left <= primary->left && covered.top <= primary->top &&
                              covered.right >= primary->right && covered.bottom >= primary->bottom;
-  const bool isPrimary = covered.left == primary->left && covered.top == primary->top &&
+  const bool isPrimary = primary && covered.left == primary->left && covered.top == primary->top &&
                          covered.right == primary->right && covered.bottom == primary->bottom;
-  if (!coversPrimary || isPrimary) return;
-  XSetWindowAttributes attributes{};
-  attributes.background_pixel = 0;  // black in TrueColor
-  attributes.event_mask = ExposureMask;
-  const std::int32_t width = primary->right - primary->left;
-  const std::int32_t height = primary->bottom - primary->top;
-  state.picture = CreateWindowIn(display_, *visual_, window, primary->left - creation.x, primary->top - creation.y,
-                                 Extent(width), Extent(height), CWBackPixel | CWEventMask, attributes);
-  XMapWindow(display_, state.picture);
+  const bool onPrimary = coversPrimary && !isPrimary;
+  if (!onPrimary && state.picture == kNoWindow) return;
+  const WindowRect placed = onPrimary ? *primary : covered;
+  const std::int32_t width = placed.right - placed.left;
+  const std::int32_t height = placed.bottom - placed.top;
+  if (state.picture == kNoWindow) {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0;  // black in TrueColor
+    attributes.event_mask = ExposureMask;
+    state.picture = CreateWindowIn(display_, *visual_, window, placed.left - covered.left, placed.top - covered.top,
+                                   Extent(width), Extent(height), CWBackPixel | CWEventMask, attributes);
+    XMapWindow(display_, state.picture);
+  } else {
+    XMoveResizeWindow(display_, state.picture, placed.left - covered.left, placed.top - covered.top, Extent(width),
+                      Extent(height));
+  }
   state.pictureWidth = width;
   state.pictureHeight = height;
   pictureScreen_ = WindowRect{0, 0, width, height};
+}
+
+// A full-screen window keeps covering the screen and showing the scene on
+// the primary monitor at that monitor's size, whatever RandR changes.
+void X11WindowSystem::FollowMonitors() {
+  const WindowRect screen = ScreenRect();
+  for (auto& [handle, state] : windows_) {
+    if (state.kind != Kind::Saver || !state.fullScreen || state.destroying) continue;
+    WindowRect before{};
+    GetClientRect(handle, before);
+    if (state.width != screen.right || state.height != screen.bottom) {
+      XMoveResizeWindow(display_, handle, 0, 0, Extent(screen.right), Extent(screen.bottom));
+      state.width = screen.right;
+      state.height = screen.bottom;
+    }
+    PlacePictureOnPrimaryMonitor(handle, state, screen);
+    WindowRect after{};
+    GetClientRect(handle, after);
+    if (after.right == before.right && after.bottom == before.bottom) continue;
+    // The screen surface is made again at the new size when next asked for.
+    screen_ = PixelSurface();
+    queue_.Post(Message{handle, msg::kSize, 0,
+                        static_cast<std::intptr_t>((after.bottom & 0xFFFF) << 16 | (after.right & 0xFFFF))});
+  }
 }
 
 void X11WindowSystem::SetNames(WindowHandle window, std::string_view className, std::string_view title) {
@@ -422,7 +454,12 @@ WindowHandle X11WindowSystem::CreateWindowEx(const WindowCreation& creation) {
     state.height = creation.height;
     state.createdWidth = std::max(creation.width, 0);
     state.createdHeight = std::max(creation.height, 0);
-    if (fullScreen) PlacePictureOnPrimaryMonitor(window, state, creation);
+    if (fullScreen) {
+      monitorChanges_.Watch();
+      PlacePictureOnPrimaryMonitor(
+          window, state,
+          WindowRect{creation.x, creation.y, creation.x + creation.width, creation.y + creation.height});
+    }
     windows_.emplace(window, std::move(state));
   }
 
@@ -569,6 +606,7 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
       }
       return;
     default:
+      if (monitorChanges_.Notes(event)) FollowMonitors();
       return;
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/linux_windows/modal_dialogs.h"
 #include "platform/linux_windows/window_classes.h"
 #include "platform/x11/input_grabs.h"
+#include "platform/x11/randr_monitors.h"
 
 class DoubleClicks;
 class FrameRateLine;
@@ -27,7 +28,8 @@ struct WindowVisual;
 // asks for the window's contents. The screen has a surface of its own, the
 // software device's primary surface: it is shown through the saver window,
 // from that window's top left corner. A full-screen window over several
-// monitors shows it on the primary monitor alone, at that monitor's size.
+// monitors shows it on the primary monitor alone, at that monitor's size,
+// and follows the monitors as RandR changes them.
 //
 // Full-screen popups (WS_POPUP with WS_EX_TOPMOST) are override-redirect
 // windows above all others that take the input focus; children are X
@@ -157,8 +159,11 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   // The window whose picture `window` shows, or `window` itself.
   WindowHandle OwnerOf(WindowHandle window);
   // The child that shows a full-screen window's picture on the primary
-  // monitor, when the window covers more than that monitor; none otherwise.
-  void PlacePictureOnPrimaryMonitor(WindowHandle window, WindowState& state, const WindowCreation& creation);
+  // monitor, when the window (covering `covered` of the screen) covers more
+  // than that monitor; none otherwise.
+  void PlacePictureOnPrimaryMonitor(WindowHandle window, WindowState& state, const WindowRect& covered);
+  // The full-screen windows and their pictures to the screen's monitors now.
+  void FollowMonitors();
   void SetNames(WindowHandle window, std::string_view className, std::string_view title);
   void WatchCloseBox(WindowHandle window);
   // Reads the events the server has sent, without waiting.
@@ -202,4 +207,5 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   FrameRateLine* frameRate_ = nullptr;
   ModalDialogs modals_;
   InputGrabs grabs_;
+  MonitorChanges monitorChanges_;
 };
