@@ -1,7 +1,11 @@
 // The sprite path against the rasteriser it stands in for: every quad it
-// takes must come out byte for byte as DrawTriangle draws its two triangles.
+// takes must come out byte for byte as DrawTriangle draws its two triangles,
+// in each build of its rows that the processor runs (four lanes, and
+// sixteen with AVX-512).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -74,9 +78,33 @@ PixelSurface NoisyTarget(std::int32_t width, std::int32_t height, std::mt19937& 
   return target;
 }
 
+// The sprite path over the whole target, as the device takes a quad: false,
+// drawing nothing, for a quad that is no such sprite.
+bool FillSpriteAlone(PixelSurface& target, const ScreenVertex* corners, const IndexedTexture& texture,
+                     const RasterState& state, FillWidth fill = FillWidth::Widest) {
+  SpriteSetup sprite;
+  if (!SetUpSprite(target.width, target.height, corners, texture, state, sprite)) return false;
+  std::array<std::uint32_t, 256> added;
+  SpriteAdditions(sprite, added.data());
+  std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(sprite.covered.right - sprite.covered.left, 0)));
+  SpriteColumns(sprite, columns.data());
+  FillSprite(target, sprite, added.data(), columns.data(), 0, target.height - 1, fill);
+  return true;
+}
+
+// The four-lane rows, and the sixteen-lane ones where the processor has AVX-512.
+class SpriteRows : public testing::TestWithParam<FillWidth> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == FillWidth::Widest && !SixteenLaneSpritesAvailable()) {
+      GTEST_SKIP() << "the sixteen-lane rows need AVX-512 F, BW and VBMI, which this processor lacks";
+    }
+  }
+};
+
 // Draws each sprite both ways on copies of one target; returns how many the sprite path took.
 int ExpectSameAsReference(const std::vector<Sprite>& sprites, const PixelSurface& texture, std::mt19937& random,
-                          std::int32_t width = 160, std::int32_t height = 120) {
+                          FillWidth fill, std::int32_t width = 160, std::int32_t height = 120) {
   IndexedTexture indexed;
   EXPECT_TRUE(IndexTexture(texture, indexed));
   const RasterState state = AdditiveState(texture);
@@ -88,7 +116,7 @@ int ExpectSameAsReference(const std::vector<Sprite>& sprites, const PixelSurface
     PixelSurface actual = start;
     const auto corners = Corners(sprite);
     DrawReference(expected, corners, state);
-    if (!FillSprite(actual, corners.data(), indexed, state)) {
+    if (!FillSpriteAlone(actual, corners.data(), indexed, state, fill)) {
       EXPECT_EQ(actual.pixels, start.pixels) << "a refused sprite must draw nothing";
       continue;
     }
@@ -104,7 +132,7 @@ int ExpectSameAsReference(const std::vector<Sprite>& sprites, const PixelSurface
   return taken;
 }
 
-TEST(SpriteFill, RandomSpritesMatchTheRasteriser) {
+TEST_P(SpriteRows, RandomSpritesMatchTheRasteriser) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> position(-40.0f, 200.0f);
   std::uniform_real_distribution<float> size(0.01f, 60.0f);
@@ -113,9 +141,10 @@ TEST(SpriteFill, RandomSpritesMatchTheRasteriser) {
   std::vector<Sprite> sprites;
   for (int i = 0; i < 400; ++i) sprites.push_back({position(random), position(random), size(random), rhw(random), colour(random)});
   const PixelSurface glow = GlowTexture();
-  EXPECT_EQ(ExpectSameAsReference(sprites, glow, random), 400);
+  EXPECT_EQ(ExpectSameAsReference(sprites, glow, random, GetParam()), 400);
+  // Too many colours for the sixteen-lane rows: the four-lane ones draw it in either build.
   const PixelSurface coloured = PaletteTexture(random);
-  EXPECT_EQ(ExpectSameAsReference(sprites, coloured, random), 400);
+  EXPECT_EQ(ExpectSameAsReference(sprites, coloured, random, GetParam()), 400);
 }
 
 // A sprite's set-up holds what SetUpTriangle makes of its first half, bit for
@@ -169,7 +198,7 @@ TEST(SpriteFill, SetUpIsTheRasterisersFirstHalf) {
 // Corners on pixel centres and sizes that divide the texture: texel
 // coordinates land exactly on texel edges, where the rasteriser's own
 // rounding (even a step below 0 that wraps to the last texel) decides.
-TEST(SpriteFill, ExactTexelEdgesFollowTheRasteriser) {
+TEST_P(SpriteRows, ExactTexelEdgesFollowTheRasteriser) {
   std::mt19937 random(11);
   std::vector<Sprite> sprites;
   for (const float half : {0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 48.0f, 3.0f, 12.0f, 0.25f, 0.125f}) {
@@ -180,10 +209,10 @@ TEST(SpriteFill, ExactTexelEdgesFollowTheRasteriser) {
       }
     }
   }
-  EXPECT_EQ(ExpectSameAsReference(sprites, GlowTexture(), random), static_cast<int>(sprites.size()));
+  EXPECT_EQ(ExpectSameAsReference(sprites, GlowTexture(), random, GetParam()), static_cast<int>(sprites.size()));
 }
 
-TEST(SpriteFill, EdgesOfTheTargetAndOfTheGuardBand) {
+TEST_P(SpriteRows, EdgesOfTheTargetAndOfTheGuardBand) {
   std::mt19937 random(13);
   const std::vector<Sprite> inside = {
       {0.0f, 0.0f, 10.0f, 0.001f, 0xFFFFFFFFu},       // clipped by the target's top-left corner
@@ -196,7 +225,7 @@ TEST(SpriteFill, EdgesOfTheTargetAndOfTheGuardBand) {
       {80.0f, 60.0f, 300.0f, 0.001f, 0x40FFFFFFu},    // larger than the target
       {80.3f, 60.7f, 0.004f, 0.001f, 0xFFFFFFFFu},    // two snapping steps wide
   };
-  EXPECT_EQ(ExpectSameAsReference(inside, GlowTexture(), random), static_cast<int>(inside.size()));
+  EXPECT_EQ(ExpectSameAsReference(inside, GlowTexture(), random, GetParam()), static_cast<int>(inside.size()));
 
   // Beyond the band, or behind the eye, the rasteriser clips; a quad without
   // area, or mirrored both ways (still clockwise), stays with it too.
@@ -208,7 +237,7 @@ TEST(SpriteFill, EdgesOfTheTargetAndOfTheGuardBand) {
       {80.0f, 60.0f, 0.0f, 0.001f, 0xFFFFFFFFu},
       {80.3f, 60.7f, 0.001f, 0.001f, 0xFFFFFFFFu},  // both rows snap to one
   };
-  EXPECT_EQ(ExpectSameAsReference(clipped, GlowTexture(), random), 0);
+  EXPECT_EQ(ExpectSameAsReference(clipped, GlowTexture(), random, GetParam()), 0);
 }
 
 TEST(SpriteFill, DeclinesQuadsThatAreNotSprites) {
@@ -231,7 +260,7 @@ TEST(SpriteFill, DeclinesQuadsThatAreNotSprites) {
     auto corners = sprite;
     change.apply(corners);
     PixelSurface target(100, 100);
-    EXPECT_FALSE(FillSprite(target, corners.data(), indexed, AdditiveState(glow))) << change.what;
+    EXPECT_FALSE(FillSpriteAlone(target, corners.data(), indexed, AdditiveState(glow))) << change.what;
     EXPECT_EQ(target.pixels, std::vector<std::uint32_t>(100 * 100, 0u)) << change.what;
   }
 }
@@ -276,12 +305,14 @@ TEST(SpriteFill, SaturatedSumLimitsEachChannelAndClearsTheTopByte) {
   }
 }
 
-// A sprite's rows are added four pixels at a time and the plain sum for the
-// rest: every pixel must be the plain sum, whatever the sprite's width.
-TEST(SpriteFill, RowsAddThePlainSaturatedSumAtEveryWidth) {
+// A sprite's rows are added a vector of pixels at a time and the plain sum
+// (or masked lanes) for the rest: every pixel must be the plain sum,
+// whatever the sprite's width.
+TEST_P(SpriteRows, RowsAddThePlainSaturatedSumAtEveryWidth) {
   std::mt19937 random(5);
   std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
-  // Texels that change along x alone, so that a pixel's addition follows from its column.
+  // Texels that change along x alone, so that a pixel's addition follows
+  // from its column: 64 colours, the most the sixteen-lane rows take.
   PixelSurface texture(64, 64);
   std::vector<std::uint32_t> columnColours(64);
   for (std::uint32_t& c : columnColours) c = colour(random);
@@ -289,20 +320,21 @@ TEST(SpriteFill, RowsAddThePlainSaturatedSumAtEveryWidth) {
   IndexedTexture indexed;
   ASSERT_TRUE(IndexTexture(texture, indexed));
   const RasterState state = AdditiveState(texture);
-  for (std::int32_t width = 1; width <= 19; ++width) {
+  ASSERT_TRUE(FitsSixteenLaneSprites(indexed)) << indexed.colours << " colours";
+  for (std::int32_t width = 1; width <= 40; ++width) {
     const auto left = 3.0f, right = 3.0f + static_cast<float>(width), top = 2.0f, bottom = 5.0f;
     const ScreenVertex corners[4] = {{left, top, 1.0f, 1.0f, 0xC0FFE0A0u, 0, 0.0f, 0.0f},
                                      {right, top, 1.0f, 1.0f, 0xC0FFE0A0u, 0, 1.0f, 0.0f},
                                      {left, bottom, 1.0f, 1.0f, 0xC0FFE0A0u, 0, 0.0f, 1.0f},
                                      {right, bottom, 1.0f, 1.0f, 0xC0FFE0A0u, 0, 1.0f, 1.0f}};
     SpriteSetup sprite;
-    ASSERT_TRUE(SetUpSprite(32, 8, corners, indexed, state, sprite)) << width;
+    ASSERT_TRUE(SetUpSprite(48, 8, corners, indexed, state, sprite)) << width;
     ASSERT_EQ(sprite.covered.right - sprite.covered.left, width);
     std::array<std::uint32_t, 256> added;
     SpriteAdditions(sprite, added.data());
     std::vector<std::int32_t> columns(static_cast<std::size_t>(width));
     SpriteColumns(sprite, columns.data());
-    PixelSurface target = NoisyTarget(32, 8, random);
+    PixelSurface target = NoisyTarget(48, 8, random);
     PixelSurface expected = target;
     for (std::int32_t y = sprite.covered.top; y < sprite.covered.bottom; ++y) {
       for (std::int32_t x = sprite.covered.left; x < sprite.covered.right; ++x) {
@@ -310,10 +342,15 @@ TEST(SpriteFill, RowsAddThePlainSaturatedSumAtEveryWidth) {
         expected.Row(y)[x] = SaturatedSum(target.Row(y)[x], added[indexed.indices[column]]);
       }
     }
-    FillSprite(target, sprite, added.data(), columns.data(), 0, 7);
+    FillSprite(target, sprite, added.data(), columns.data(), 0, 7, GetParam());
     EXPECT_EQ(target.pixels, expected.pixels) << width << " pixels wide";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, SpriteRows, testing::Values(FillWidth::Narrow, FillWidth::Widest),
+                         [](const testing::TestParamInfo<FillWidth>& build) {
+                           return build.param == FillWidth::Narrow ? "FourLanes" : "SixteenLanes";
+                         });
 
 TEST(SpriteFill, TexturesOfMoreThan256ColoursCannotBeIndexed) {
   PixelSurface texture(32, 32);

@@ -234,7 +234,7 @@ void BandedFrame::DrawCommands(PixelSurface& target, std::int32_t top, std::int3
       case Kind::Sprite: {
         const HeldSprite& held = sprites_[command.index];
         FillSprite(target, held.setup, additions_.data() + held.additions, columns_.data() + held.columns, top,
-                   bottom);
+                   bottom, width_);
         break;
       }
       case Kind::Copy:

@@ -69,15 +69,8 @@ void AddTexelRow(std::uint32_t* row, const std::uint8_t* texels, const std::int3
     auto* pixels = reinterpret_cast<__m128i*>(row + i);
     _mm_storeu_si128(pixels, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(pixels), source), colourBytes));
   }
-  // The last pixels one by one, still with the vector add: the plain sum costs
-  // the spark pass several per cent more.
-  for (; i < count; ++i) {
-    const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(row[i])), _mm_cvtsi32_si128(at(i)));
-    row[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_and_si128(sum, colourBytes)));
-  }
-#else
-  for (; i < count; ++i) row[i] = SaturatedSum(row[i], added[texels[columns[i]]]);
 #endif
+  for (; i < count; ++i) row[i] = SaturatedSum(row[i], added[texels[columns[i]]]);
 }
 
 constexpr int kRowsAtOnce = 4;
@@ -111,6 +104,16 @@ void TexelRows(const SpriteSetup& sprite, float w, std::int32_t y, std::int32_t*
 }
 
 }  // namespace
+
+bool SixteenLaneSpritesAvailable() {
+#if defined(GLIMMERDASH_SIXTEEN_LANE_SPRITES)
+  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512vbmi");
+  return available;
+#else
+  return false;
+#endif
+}
 
 bool IndexTexture(const PixelSurface& texture, IndexedTexture& indexed) {
   indexed.width = texture.width;
@@ -300,37 +303,25 @@ void SpriteColumns(const SpriteSetup& sprite, std::int32_t* columns) {
 }
 
 void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint32_t* added,
-                const std::int32_t* columns, std::int32_t top, std::int32_t bottom) {
+                const std::int32_t* columns, std::int32_t top, std::int32_t bottom, FillWidth width) {
   const PixelRect& covered = sprite.covered;
   const std::int32_t firstY = std::max(top, covered.top);
   const std::int32_t endY = std::min(bottom + 1, covered.bottom);
   if (covered.Empty() || firstY >= endY) return;
   const IndexedTexture& texture = *sprite.texture;
+  const bool sixteen = width == FillWidth::Widest && FitsSixteenLaneSprites(texture) && SixteenLaneSpritesAvailable();
   const float w = sprite.w;
   const std::int32_t count = covered.right - covered.left;
   std::int32_t rows[kRowsAtOnce];
   for (std::int32_t y = firstY; y < endY; ++y) {
     const std::int32_t k = (y - firstY) % kRowsAtOnce;
     if (k == 0) TexelRows(sprite, w, y, rows);
-    // Rows of a small square lie far apart in the frame: ask for the next one early.
-    if (y + 1 < endY) {
-      const std::uint32_t* next = target.Row(y + 1) + covered.left;
-      for (std::int32_t i = 0; i < count; i += 16) __builtin_prefetch(next + i, 1);
-      __builtin_prefetch(next + count - 1, 1);
-    }
     const std::uint8_t* texels = texture.indices.data() + static_cast<std::size_t>(rows[k]) * texture.width;
-    AddTexelRow(target.Row(y) + covered.left, texels, columns, added, count);
+    std::uint32_t* row = target.Row(y) + covered.left;
+    if (sixteen) {
+      AddTexelRowSixteenLanes(row, texels, texture.width, columns, added, texture.colours, count);
+    } else {
+      AddTexelRow(row, texels, columns, added, count);
+    }
   }
-}
-
-bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const IndexedTexture& texture,
-                const RasterState& state) {
-  SpriteSetup sprite;
-  if (!SetUpSprite(target.width, target.height, corners, texture, state, sprite)) return false;
-  std::array<std::uint32_t, 256> added;
-  SpriteAdditions(sprite, added.data());
-  std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(sprite.covered.right - sprite.covered.left, 0)));
-  SpriteColumns(sprite, columns.data());
-  FillSprite(target, sprite, added.data(), columns.data(), 0, target.height - 1);
-  return true;
 }

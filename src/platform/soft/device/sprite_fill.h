@@ -7,6 +7,7 @@
 #include "platform/screen_vertex.h"
 #include "platform/soft/surface/pixel_surface.h"
 #include "platform/soft/device/raster_rules.h"
+#include "platform/soft/device/soft_device_options.h"
 
 // A texture as the sprite path reads it: each texel an index into at most
 // 256 colours, so that one sprite's colour and alpha turn the palette into a
@@ -94,9 +95,21 @@ inline std::uint32_t SaturatedSum(std::uint32_t destination, std::uint32_t added
 void SpriteAdditions(const SpriteSetup& sprite, std::uint32_t* added);
 // The texel column of each covered column, left to right.
 void SpriteColumns(const SpriteSetup& sprite, std::int32_t* columns);
-// Rows `top` to `bottom` of a set-up sprite, with its additions and columns.
+// Rows `top` to `bottom` of a set-up sprite, with its additions and columns:
+// sixteen pixels at a time where the processor has AVX-512 and the texture
+// is small enough (`width` Widest), else four (SSE2).
 void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint32_t* added,
-                const std::int32_t* columns, std::int32_t top, std::int32_t bottom);
-// Both, over the whole target; false, drawing nothing, for a quad that is no such sprite.
-bool FillSprite(PixelSurface& target, const ScreenVertex* corners, const IndexedTexture& texture,
-                const RasterState& state);
+                const std::int32_t* columns, std::int32_t top, std::int32_t bottom,
+                FillWidth width = FillWidth::Widest);
+
+// Whether the processor has AVX-512 (F, BW, VBMI) and the sixteen-lane rows are in.
+bool SixteenLaneSpritesAvailable();
+// Whether a texture's sprites can take the sixteen-lane rows.
+inline bool FitsSixteenLaneSprites(const IndexedTexture& texture) {
+  return texture.width <= 64 && texture.colours <= 64;
+}
+// One row of `count` pixels sixteen at a time, only where SixteenLaneSpritesAvailable
+// and for a texture that FitsSixteenLaneSprites: row[i] = SaturatedSum(row[i], added[texels[columns[i]]]).
+void AddTexelRowSixteenLanes(std::uint32_t* row, const std::uint8_t* texels, std::int32_t textureWidth,
+                             const std::int32_t* columns, const std::uint32_t* added, std::int32_t colours,
+                             std::int32_t count);
