@@ -1,7 +1,22 @@
 #include "app/linux_usage.h"
 
-// One option a line, so that a new option is one new line.
-std::string_view LinuxUsage() {
+#include <string>
+
+#include "sim/user_settings.h"
+
+namespace {
+
+// The ranges and defaults as the settings table has them; a key it lacks does not compile.
+constexpr const UserSetting& kDrawMode = *FindSettingKey("DrawMode");
+constexpr const UserSetting& kStartTime = *FindSettingKey("StartTime");
+constexpr const UserSetting& kFrameRate = *FindSettingKey("FrameRate");
+
+std::string Least(const UserSetting& setting) { return std::to_string(setting.least); }
+std::string Most(const UserSetting& setting) { return std::to_string(setting.most); }
+std::string Fallback(const UserSetting& setting) { return std::to_string(setting.fallback); }
+
+std::string Usage() {
+  // One option a line, so that a new option is one new line.
   return "usage: glimmerdash [/s | /p <window> | /c[:<window>]]\n"
          "       glimmerdash [--root | --window-id <window> | --window] [--fps]\n"
          "                   [--draw-mode D] [--start-time T] [--frame-rate F]\n"
@@ -20,9 +35,12 @@ std::string_view LinuxUsage() {
          "  --window-id <id>  on that window (decimal, or hexadecimal after 0x)\n"
          "  --window          in a new 800x600 window\n"
          "  --fps             with a frame-rate line in the top left corner\n"
-         "  --draw-mode D     the floor: 0 large tiles, 1 small tiles (default 0)\n"
-         "  --start-time T    launch spacing in thirtieths of a second, 5 to 100 (default 30)\n"
-         "  --frame-rate F    a frame every (F + 1)/30 s, F from 0 to 2 (default 0)\n"
+         "  --draw-mode D     the floor: " + Least(kDrawMode) + " large tiles, " + Most(kDrawMode) +
+         " small tiles (default " + Fallback(kDrawMode) + ")\n"
+         "  --start-time T    launch spacing in thirtieths of a second, " + Least(kStartTime) + " to " +
+         Most(kStartTime) + " (default " + Fallback(kStartTime) + ")\n"
+         "  --frame-rate F    a frame every (F + 1)/30 s, F from " + Least(kFrameRate) + " to " + Most(kFrameRate) +
+         " (default " + Fallback(kFrameRate) + ")\n"
          "  -geometry G       --window's size and place, WIDTHxHEIGHT+X+Y as X programs read it\n"
          "\n"
          "  --wallpaper       Wayland: the scene as the background of every output, under\n"
@@ -48,6 +66,13 @@ std::string_view LinuxUsage() {
          "was started in), lines DrawMode=, StartTime= and FrameRate=, written by the\n"
          "panel's SET. --draw-mode, --start-time and --frame-rate win over the file.\n"
          "See glimmerdash(6).\n";
+}
+
+}  // namespace
+
+std::string_view LinuxUsage() {
+  static const std::string usage = Usage();
+  return usage;
 }
 
 std::string_view LinuxVersion() { return "glimmerdash " GLIMMERDASH_VERSION "\n"; }

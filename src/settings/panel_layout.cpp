@@ -18,40 +18,52 @@ std::int32_t HitTest(const PanelState& panel, std::int32_t x, std::int32_t y) {
   return 0;
 }
 
-bool IsSlider(std::int32_t entry) { return entry >= kDrawModeSlider && entry <= kFrameRateSlider; }
+namespace {
 
-std::int32_t SliderPercent(std::int32_t slider, const Settings& settings) {
-  switch (slider) {
-    case kDrawModeSlider: return 100 * settings.DrawMode;
-    case kStartTimeSlider: return (100 * settings.StartTime - 500) / 95;
-    case kFrameRateSlider: return 100 - (100 * settings.FrameRate) / 2;
-    default: return 0;
+const PanelSlider* FindSlider(std::int32_t entry) {
+  for (const PanelSlider& slider : kPanelSliders) {
+    if (slider.entry == entry) return &slider;
   }
+  return nullptr;
 }
 
-void SetSliderFromX(std::int32_t slider, std::int32_t x, Settings& settings) {
-  switch (slider) {
-    case kDrawModeSlider: settings.DrawMode = (x - 41) / 134; break;
-    case kStartTimeSlider: settings.StartTime = 5 + (x - 108) * 95 / 134; break;
-    case kFrameRateSlider: settings.FrameRate = 2 + (75 - x) * 2 / 134; break;
-    default: break;
-  }
+}  // namespace
+
+bool IsSlider(std::int32_t entry) { return FindSlider(entry) != nullptr; }
+
+std::int32_t SliderPercent(std::int32_t entry, const Settings& settings) {
+  const PanelSlider* slider = FindSlider(entry);
+  if (slider == nullptr) return 0;
+  const UserSetting& setting = *slider->setting;
+  const std::int32_t percent = (100 * (settings.*setting.field) - 100 * setting.least) / (setting.most - setting.least);
+  return slider->backwards ? 100 - percent : percent;
 }
 
-void StepSliderLeft(std::int32_t slider, Settings& settings) {
-  switch (slider) {
-    case kDrawModeSlider: settings.DrawMode = std::max(settings.DrawMode - 1, 0); break;
-    case kStartTimeSlider: settings.StartTime = std::max(settings.StartTime - 1, 5); break;
-    case kFrameRateSlider: settings.FrameRate = std::min(settings.FrameRate + 1, 2); break;
-    default: break;
-  }
+void SetSliderFromX(std::int32_t entry, std::int32_t x, Settings& settings) {
+  const PanelSlider* slider = FindSlider(entry);
+  if (slider == nullptr) return;
+  const UserSetting& setting = *slider->setting;
+  const std::int32_t span = setting.most - setting.least;
+  constexpr std::int32_t kStretch = kSlideLastX - kSlideFirstX;
+  // Half a value's share of the stretch moves each switch to halfway between two values.
+  const std::int32_t reach = x - kSlideFirstX + (slider->switchesHalfway ? kStretch / (2 * span) : 0);
+  const std::int32_t steps = reach * span / kStretch;
+  settings.*setting.field = slider->backwards ? setting.most - steps : setting.least + steps;
 }
 
-void StepSliderRight(std::int32_t slider, Settings& settings) {
-  switch (slider) {
-    case kDrawModeSlider: settings.DrawMode = std::min(settings.DrawMode + 1, 1); break;
-    case kStartTimeSlider: settings.StartTime = std::min(settings.StartTime + 1, 100); break;
-    case kFrameRateSlider: settings.FrameRate = std::max(settings.FrameRate - 1, 0); break;
-    default: break;
-  }
+// A press on an end cap steps the value towards that end's and stops there.
+void StepSliderLeft(std::int32_t entry, Settings& settings) {
+  const PanelSlider* slider = FindSlider(entry);
+  if (slider == nullptr) return;
+  const UserSetting& setting = *slider->setting;
+  std::int32_t& value = settings.*setting.field;
+  value = slider->backwards ? std::min(value + 1, setting.most) : std::max(value - 1, setting.least);
+}
+
+void StepSliderRight(std::int32_t entry, Settings& settings) {
+  const PanelSlider* slider = FindSlider(entry);
+  if (slider == nullptr) return;
+  const UserSetting& setting = *slider->setting;
+  std::int32_t& value = settings.*setting.field;
+  value = slider->backwards ? std::max(value - 1, setting.least) : std::min(value + 1, setting.most);
 }

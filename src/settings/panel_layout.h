@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "sim/run_parameters.h"
+#include "sim/user_settings.h"
 
 // The settings panel's controls, where they are and what their positions
 // mean, in client pixels.
@@ -43,14 +44,40 @@ void StoreHitRect(PanelState& panel, std::int32_t number, std::int32_t left, std
 // The first entry whose rectangle holds (x, y) strictly inside; 0 for none.
 std::int32_t HitTest(const PanelState& panel, std::int32_t x, std::int32_t y);
 
+// A slider and the setting it edits. Its knob and the pointer's stretch span
+// the setting's range as the settings table gives it; a backwards slider has
+// the setting's most at its left end. A slider that switches halfway takes
+// the value nearest the pointer, the others the value whose column it has
+// reached.
+struct PanelSlider {
+  std::int32_t entry;
+  const UserSetting* setting;
+  bool backwards;
+  bool switchesHalfway;
+};
+
+inline constexpr std::array<PanelSlider, 3> kPanelSliders{{
+    {kDrawModeSlider, FindSettingKey("DrawMode"), false, true},
+    {kStartTimeSlider, FindSettingKey("StartTime"), false, false},
+    {kFrameRateSlider, FindSettingKey("FrameRate"), true, true},
+}};
+
+constexpr bool EverySliderHasItsSetting() {
+  for (const PanelSlider& slider : kPanelSliders) {
+    if (slider.setting == nullptr || slider.setting->most <= slider.setting->least) return false;
+  }
+  return true;
+}
+static_assert(EverySliderHasItsSetting(), "each slider edits a setting of the table with a range of two values or more");
+
 bool IsSlider(std::int32_t entry);
 
 // The slider's knob position, 0 to 100.
-std::int32_t SliderPercent(std::int32_t slider, const Settings& settings);
+std::int32_t SliderPercent(std::int32_t entry, const Settings& settings);
 
 // Sets the slider's setting from a pointer at x, kSlideFirstX <= x <= kSlideLastX.
-void SetSliderFromX(std::int32_t slider, std::int32_t x, Settings& settings);
+void SetSliderFromX(std::int32_t entry, std::int32_t x, Settings& settings);
 
 // One step as a press on the left or the right end cap makes it, within the setting's range.
-void StepSliderLeft(std::int32_t slider, Settings& settings);
-void StepSliderRight(std::int32_t slider, Settings& settings);
+void StepSliderLeft(std::int32_t entry, Settings& settings);
+void StepSliderRight(std::int32_t entry, Settings& settings);

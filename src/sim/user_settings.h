@@ -31,3 +31,11 @@ constexpr const UserSetting* FindSettingOption(std::string_view name) {
   }
   return nullptr;
 }
+
+// The setting whose key is `key`, or nullptr.
+constexpr const UserSetting* FindSettingKey(std::string_view key) {
+  for (const UserSetting& setting : kUserSettings) {
+    if (setting.key == key) return &setting;
+  }
+  return nullptr;
+}

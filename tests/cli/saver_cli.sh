@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Linux saver's texts: --help and --version, the two lines after a mistake
 # in an option, and the manual page: clean under groff's and mandoc's checks and
-# naming every option that --help names.
-# usage: saver_cli.sh GLIMMERDASH MANUAL_PAGE
+# naming every option that --help names; and the range and default each text
+# states for a setting are the ones the program keeps.
+# usage: saver_cli.sh GLIMMERDASH MANUAL_PAGE GLIMMERDASH_RENDER
 set -u
 saver=$1
 page=$2
+render=$3
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 work=$(mktemp -d)
@@ -78,6 +80,39 @@ entries=$(printf '%s\n' "$usage" | grep -oE '^  /[a-z]' | tr -d ' '; cat help_op
 for entry in $entries; do
   # An entry's head line may name several options, each with its value.
   grep -qE -- "^       ([-/][a-z:-]+( [A-Z])?, )*$entry( |,|$)" rendered || fail "the manual page has no entry for $entry"
+done
+
+# Each setting's least, most and default are the last three numbers of its line in --help and of its
+# entry in the manual page. The renderer shows what the program keeps: a value one beyond either end
+# draws the default's picture, the ends themselves their own.
+drawn() {
+  rm -rf frames
+  "$render" --out frames --size 160x120 --frames 60 --every 60 --seed 5 "$@" >/dev/null 2>&1 ||
+    fail "the renderer with $* exited $?"
+  drawn=$(md5sum frames/frame-000060.png 2>/dev/null)
+}
+last_three() { grep -oE '[0-9]+' | tail -3 | paste -sd ' '; }
+for option in draw-mode start-time frame-rate; do
+  stated=$(printf '%s\n' "$usage" | grep -E -- "^  --$option " | last_three)
+  # shellcheck disable=SC2086
+  set -- $stated
+  [ $# = 3 ] || { fail "--help states no range and default for --$option"; continue; }
+  least=$1 most=$2 default=$3
+  entry=$(awk -v head="^       --$option " '$0 ~ head { on = 1; next } on && /^       [^ ]/ { exit } on' rendered)
+  [ "$(printf '%s\n' "$entry" | last_three)" = "$stated" ] ||
+    fail "the manual page states $(printf '%s\n' "$entry" | last_three) for --$option, --help $stated"
+  drawn --"$option" "$default"
+  fallback=$drawn
+  for beyond in $((least - 1)) $((most + 1)); do
+    drawn --"$option" "$beyond"
+    [ "$drawn" = "$fallback" ] ||
+      fail "--$option $beyond, outside the stated $least to $most, is not replaced by the default $default"
+  done
+  for end in "$least" "$most"; do
+    [ "$end" = "$default" ] && continue
+    drawn --"$option" "$end"
+    [ "$drawn" != "$fallback" ] || fail "--$option $end, inside the stated $least to $most, draws the default's picture"
+  done
 done
 
 [ $failures -eq 0 ] && echo "saver_cli: all checks passed"

@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "settings/settings_file.h"
 #include "settings/settings_panel.h"
+#include "sim/user_settings.h"
 
 namespace {
 
@@ -39,8 +40,10 @@ bool HitTableIntact(const PanelState& panel, bool painted) {
 }
 
 bool InRange(const Settings& s) {
-  return s.DrawMode >= 0 && s.DrawMode <= 1 && s.StartTime >= 5 && s.StartTime <= 100 && s.FrameRate >= 0 &&
-         s.FrameRate <= 2;
+  for (const UserSetting& setting : kUserSettings) {
+    if (s.*setting.field < setting.least || s.*setting.field > setting.most) return false;
+  }
+  return true;
 }
 
 bool SameUserSettings(const Settings& a, const Settings& b) {

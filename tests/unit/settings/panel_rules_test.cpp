@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "settings/panel_layout.h"
@@ -105,29 +109,74 @@ TEST(PanelSliders, APressSetsOrStepsTheValueByWhereItFalls) {
   }
 }
 
-TEST(PanelSliders, EveryStartTimeIsReachableAndInRange) {
-  std::vector<bool> reached(101, false);
-  for (std::int32_t x = kSlideFirstX; x <= kSlideLastX; ++x) {
-    Settings settings;
-    SetSliderFromX(kStartTimeSlider, x, settings);
-    ASSERT_GE(settings.StartTime, 5);
-    ASSERT_LE(settings.StartTime, 100);
-    reached[static_cast<std::size_t>(settings.StartTime)] = true;
-  }
-  for (std::int32_t value = 5; value <= 100; ++value) EXPECT_TRUE(reached[static_cast<std::size_t>(value)]) << value;
-}
+// Walks the settings table: each setting has one slider, whose stretch gives
+// every value of the setting's range and nothing outside it, in one direction,
+// whose knob spans 0 to 100 over it, and whose end caps step by one towards
+// their own end and stop there.
+TEST(PanelSliders, EachSliderSpansItsSettingsRange) {
+  for (const UserSetting& setting : kUserSettings) {
+    SCOPED_TRACE(std::string(setting.key));
+    const auto slider = std::find_if(kPanelSliders.begin(), kPanelSliders.end(),
+                                     [&](const PanelSlider& s) { return s.setting == &setting; });
+    ASSERT_NE(slider, kPanelSliders.end());
+    EXPECT_EQ(std::count_if(kPanelSliders.begin(), kPanelSliders.end(),
+                            [&](const PanelSlider& s) { return s.setting == &setting; }),
+              1);
+    const std::int32_t entry = slider->entry;
+    const auto valueAt = [&](std::int32_t x) {
+      Settings settings;
+      SetSliderFromX(entry, x, settings);
+      return settings.*setting.field;
+    };
+    const std::int32_t leftEnd = valueAt(kSlideFirstX);
+    const std::int32_t rightEnd = valueAt(kSlideLastX);
+    EXPECT_EQ(std::min(leftEnd, rightEnd), setting.least);
+    EXPECT_EQ(std::max(leftEnd, rightEnd), setting.most);
+    const std::int32_t direction = rightEnd > leftEnd ? 1 : -1;
 
-TEST(PanelSliders, RepeatedCapPressesStopAtTheEnds) {
-  PanelState panel = PaintedPanel();
-  Settings settings;
-  for (int press = 0; press < 200; ++press) PressButton(panel, settings, 245, RowOf(kStartTimeSlider));
-  EXPECT_EQ(settings.StartTime, 100);
-  for (int press = 0; press < 200; ++press) PressButton(panel, settings, 104, RowOf(kStartTimeSlider));
-  EXPECT_EQ(settings.StartTime, 5);
-  for (int press = 0; press < 5; ++press) PressButton(panel, settings, 104, RowOf(kFrameRateSlider));
-  EXPECT_EQ(settings.FrameRate, 2);
-  for (int press = 0; press < 5; ++press) PressButton(panel, settings, 245, RowOf(kFrameRateSlider));
-  EXPECT_EQ(settings.FrameRate, 0);
+    std::set<std::int32_t> reached;
+    std::int32_t previous = leftEnd;
+    for (std::int32_t x = kSlideFirstX; x <= kSlideLastX; ++x) {
+      const std::int32_t value = valueAt(x);
+      ASSERT_GE(value, setting.least) << "x " << x;
+      ASSERT_LE(value, setting.most) << "x " << x;
+      ASSERT_GE((value - previous) * direction, 0) << "x " << x;
+      previous = value;
+      reached.insert(value);
+    }
+    EXPECT_EQ(reached.size(), static_cast<std::size_t>(setting.most - setting.least + 1));
+
+    const auto percentOf = [&](std::int32_t value) {
+      Settings settings;
+      settings.*setting.field = value;
+      return SliderPercent(entry, settings);
+    };
+    EXPECT_EQ(percentOf(leftEnd), 0);
+    EXPECT_EQ(percentOf(rightEnd), 100);
+    for (std::int32_t value = setting.least; value < setting.most; ++value) {
+      EXPECT_GE((percentOf(value + 1) - percentOf(value)) * direction, 0) << value;
+    }
+
+    // From the far end, each press on a cap moves one value until the cap's own end.
+    const PanelState painted = PaintedPanel();
+    const HitRect& r = painted.HitTable[static_cast<std::size_t>(entry - 1)];
+    const std::int32_t row = r.top + r.height / 2;
+    for (const auto& [capX, end, start] : {std::tuple{kSlideFirstX - 4, leftEnd, rightEnd},
+                                            std::tuple{kSlideLastX + 4, rightEnd, leftEnd}}) {
+      PanelState panel = painted;
+      Settings settings;
+      settings.*setting.field = start;
+      const std::int32_t towards = end > start ? 1 : -1;
+      for (std::int32_t expected = start; expected != end;) {
+        expected += towards;
+        EXPECT_EQ(PressButton(panel, settings, capX, row), PressOutcome::Repaint);
+        ASSERT_EQ(settings.*setting.field, expected) << "cap at x " << capX;
+      }
+      PressButton(panel, settings, capX, row);
+      EXPECT_EQ(settings.*setting.field, end) << "cap at x " << capX;
+      EXPECT_EQ(panel.DragItem, 0);
+    }
+  }
 }
 
 TEST(PanelButtons, PressesOnTheButtonsAndElsewhere) {
