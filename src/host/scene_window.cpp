@@ -14,23 +14,22 @@ std::intptr_t SceneWindowProc::HandleMessage(WindowHandle window, std::uint32_t 
       parts_.windows.GetClientRect(window, client);
       parts_.scene.sceneWidth = client.right - client.left;
       parts_.scene.sceneHeight = client.bottom - client.top;
-      deviceStarted_ = parts_.renderer.Start(window, parts_.scene);
-      deviceFailed_ = !deviceStarted_;
+      device_ = parts_.renderer.Start(window, parts_.scene) ? Device::kRunning : Device::kFailed;
       LoadSettings(parts_.settings, parts_.storage);
       parts_.windows.SetTimer(window, kFrameTimerId, kFrameTimerPeriodMs);
       parts_.scene.clock.lastFrameTick = parts_.clock.TickCount();
       break;
     }
     case msg::kSize:
-      if (deviceStarted_) FollowClientSize(window);
+      if (deviceStarted()) FollowClientSize(window);
       break;
     case msg::kTimer:
-      HandleFrameTimer(parts_.scene, parts_.settings, parts_.renderer.Passes(), parts_.clock, window, deviceStarted_);
+      HandleFrameTimer(parts_.scene, parts_.settings, parts_.renderer.Passes(), parts_.clock, window, deviceStarted());
       break;
     case msg::kDestroy:
       parts_.windows.KillTimer(window, kFrameTimerId);
       parts_.renderer.Stop();
-      deviceStarted_ = false;
+      if (device_ == Device::kRunning) device_ = Device::kNone;
       parts_.windows.PostQuitMessage(0);
       return 0;
     case msg::kMouseMove:
@@ -50,6 +49,5 @@ void SceneWindowProc::FollowClientSize(WindowHandle window) {
   if (width == parts_.scene.sceneWidth && height == parts_.scene.sceneHeight) return;
   parts_.scene.sceneWidth = width;
   parts_.scene.sceneHeight = height;
-  deviceStarted_ = parts_.renderer.Resize(window, parts_.scene);
-  deviceFailed_ = !deviceStarted_;
+  device_ = parts_.renderer.Resize(window, parts_.scene) ? Device::kRunning : Device::kFailed;
 }

@@ -31,16 +31,18 @@ class SceneWindowProc : public WindowProcedure {
   std::intptr_t HandleMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;
 
-  bool deviceStarted() const { return deviceStarted_; }
+  bool deviceStarted() const { return device_ == Device::kRunning; }
   // The device could not be had for this window; it stays so.
-  bool deviceFailed() const { return deviceFailed_; }
+  bool deviceFailed() const { return device_ == Device::kFailed; }
 
  private:
+  // Stopped with the window is not failed: the saver then ends as it was asked to.
+  enum class Device { kNone, kRunning, kFailed };
+
   // The scene and the device take the window's new client size, if it changed.
   void FollowClientSize(WindowHandle window);
 
   SceneParts parts_;
   WindowProcedure& next_;
-  bool deviceStarted_ = false;
-  bool deviceFailed_ = false;
+  Device device_ = Device::kNone;
 };

@@ -15,8 +15,6 @@ class GraphicsSceneRenderer final : public SceneRenderer {
   void Stop() override;
   FramePasses& Passes() override { return passes_; }
 
-  const RenderDevice& Objects() const { return render_; }
-
  private:
   RenderPlatform platform_;
   Clock& clock_;

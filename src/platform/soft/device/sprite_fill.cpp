@@ -132,7 +132,6 @@ bool IndexTexture(const PixelSurface& texture, IndexedTexture& indexed) {
       }
       const auto entry = static_cast<std::size_t>(indexed.colours);
       indexed.palette[entry] = colour;
-      for (std::size_t c = 0; c < 3; ++c) indexed.channels[c][entry] = static_cast<double>(colour >> (16 - 8 * c) & 0xFF);
       found = seen.emplace(colour, static_cast<std::uint8_t>(indexed.colours++)).first;
     }
     indexed.indices[i] = found->second;

@@ -18,8 +18,6 @@ struct IndexedTexture {
   std::vector<std::uint8_t> indices;  // row by row
   std::array<std::uint32_t, 256> palette{};
   std::int32_t colours = 0;
-  // The palette's channels (red, green, blue) as numbers, for the addition tables.
-  std::array<std::array<double, 256>, 3> channels{};
 };
 
 // False, leaving `indexed` unusable, when the texture holds more than 256 colours.

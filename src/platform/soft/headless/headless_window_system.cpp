@@ -23,7 +23,6 @@ bool HeadlessWindowSystem::GetMessage(Message& message) {
 }
 
 void HeadlessWindowSystem::PostQuitMessage(std::int32_t exitCode) {
-  quitRequested_ = true;
   quitCode_ = exitCode;
 }
 

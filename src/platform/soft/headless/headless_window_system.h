@@ -10,7 +10,7 @@
 // A machine without a display or input: a screen held in memory and one
 // window that covers it from its top left corner. There are no messages to
 // wait for, no timers or dialogs; message boxes are written to stderr and
-// answered with OK, the quit request is recorded.
+// answered with OK; the message loop ends at once, with the last quit code.
 class HeadlessWindowSystem final : public WindowSystem, public WindowSurfaces {
  public:
   static constexpr WindowHandle kWindow = 1;
@@ -18,7 +18,6 @@ class HeadlessWindowSystem final : public WindowSystem, public WindowSurfaces {
   HeadlessWindowSystem(std::int32_t width, std::int32_t height);
 
   const PixelSurface& Screen() const { return screen_; }
-  bool QuitRequested() const { return quitRequested_; }
   std::int32_t MessageBoxesShown() const { return messageBoxes_; }
 
   // WindowSurfaces: the window and the screen are one surface.
@@ -63,7 +62,6 @@ class HeadlessWindowSystem final : public WindowSystem, public WindowSurfaces {
 
  private:
   PixelSurface screen_;
-  bool quitRequested_ = false;
   std::int32_t quitCode_ = 0;
   std::int32_t messageBoxes_ = 0;
 };
