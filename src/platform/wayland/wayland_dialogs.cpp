@@ -5,7 +5,7 @@
 
 #include "platform/linux_windows/modal_dialogs.h"
 #include "platform/linux_windows/window_classes.h"
-#include "platform/wayland/shown_surface.h"
+#include "platform/wayland/native_surface.h"
 #include "platform/wayland/wayland_window_system.h"
 #include "xdg-shell-client.h"
 
@@ -25,21 +25,21 @@ std::intptr_t WaylandWindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t te
   const auto frame = DialogFrameOf(templateId, dpi);
   if (!frame) return -1;
   const WindowHandle window = NewHandle();
-  auto shown = MakeShown(window);
-  shown->scale = dpi / 96;
+  auto native = MakeSurface(window);
+  native->scale = dpi / 96;
   // A buffer is whole surface units: the client area grows to the next
   // multiple of the scale (at 192 dpi the panel's 333 rows become 334).
-  const auto whole = [&](std::int32_t pixels) { return (pixels + shown->scale - 1) / shown->scale * shown->scale; };
+  const auto whole = [&](std::int32_t pixels) { return (pixels + native->scale - 1) / native->scale * native->scale; };
   const std::int32_t width = whole(frame->width);
   const std::int32_t height = whole(frame->height);
-  MakeToplevel(*shown, frame->caption);
+  MakeToplevel(*native, frame->caption);
   // A modal frame: the compositor offers no resizing.
-  xdg_toplevel_set_min_size(shown->toplevel, width / shown->scale, height / shown->scale);
-  xdg_toplevel_set_max_size(shown->toplevel, width / shown->scale, height / shown->scale);
-  if (const WindowState* owner = Find(parent); owner && owner->shown && owner->shown->toplevel) {
-    xdg_toplevel_set_parent(shown->toplevel, owner->shown->toplevel);
+  xdg_toplevel_set_min_size(native->toplevel, width / native->scale, height / native->scale);
+  xdg_toplevel_set_max_size(native->toplevel, width / native->scale, height / native->scale);
+  if (const WindowState* owner = Find(parent); owner && owner->native && owner->native->toplevel) {
+    xdg_toplevel_set_parent(native->toplevel, owner->native->toplevel);
   }
-  Shown& surface = *shown;
+  NativeSurface& surface = *native;
   WindowState state;
   state.kind = Kind::Dialog;
   state.className = kDialogClass;
@@ -48,7 +48,7 @@ std::intptr_t WaylandWindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t te
   state.parent = parent;
   state.width = state.createdWidth = width;
   state.height = state.createdHeight = height;
-  state.shown = std::move(shown);
+  state.native = std::move(native);
   windows_.emplace(window, std::move(state));
   const std::intptr_t result = modals_.Run(*this, window, [this, &surface] {
     wl_surface_commit(surface.surface);

@@ -136,7 +136,7 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) override;
 
   // A wl_surface with its role and its buffers (the listeners' data).
-  struct Shown;
+  struct NativeSurface;
 
  private:
   enum class Kind {
@@ -158,7 +158,7 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
     std::int32_t createdHeight = 0;
     PixelSurface surface;
     PixelSurface* showing = nullptr;  // what its surface shows
-    std::unique_ptr<Shown> shown;
+    std::unique_ptr<NativeSurface> native;
     bool fullScreen = false;
     bool destroying = false;
     bool glPicture = false;
@@ -166,58 +166,72 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
 
   WaylandWindowSystem(wl_display* display, Clock& clock, std::string commandLine);
   friend struct WaylandListeners;
+  static constexpr const char* kAppId = "glimmerdash";
 
   WindowState* Find(WindowHandle window);
   WindowHandle NewHandle() { return nextHandle_++; }
-  std::unique_ptr<Shown> MakeShown(WindowHandle window);
-  // An xdg_toplevel; the decoration manager is asked for the compositor's frame.
-  void MakeToplevel(Shown& shown, std::string_view title);
-  void MakeLayerSurface(Shown& shown, const OutputList::Output& output, bool scene);
-  void DestroyShown(std::unique_ptr<Shown>& shown);
-  // Covers the outputs without a surface of the full-screen window, when there is one.
-  void CoverOutputs();
-  // The scale a surface's buffers are to have: the largest of its outputs'
-  // (before it is on one, the output it was made for, else the first).
-  std::int32_t ScaleFor(Shown& shown);
-  std::int32_t FirstOutputScale() const;
-  // A new scale from its outputs: the window's size follows it.
-  void FollowScale(Shown& shown);
-  // The window's client area becomes the surface's size in its buffers' pixels.
-  void FollowSize(Shown& shown, WindowState& state, bool first);
-  // Dispatches until the surface has had its first configure (or the compositor has gone).
-  void AwaitConfigure(const Shown& shown);
-  void Show(WindowHandle window, PixelSurface& surface);
-  // Puts the picture into a free buffer and commits it, asking for the next frame callback.
-  void Commit(Shown& shown, const PixelSurface& picture);
-  // Commits the picture now if the compositor has asked for a frame, else once it does.
-  void ShowWhenAsked(Shown& shown, const PixelSurface& picture);
-  // What the surface shows: its window's picture, a wallpaper's scene, or none (black).
-  const PixelSurface* PictureOf(const Shown& shown);
 
-  // Events, from the listeners.
-  void Configured(Shown& shown, std::int32_t width, std::int32_t height);
-  void FrameDone(Shown& shown);
-  void ClosedByCompositor(Shown& shown);
+  // Outputs, scales and covers (wayland_outputs.cpp).
   void OutputAdded(std::uint32_t name, std::uint32_t version);
   void OutputDescribed();
-  void SurfaceEntered(Shown& shown, wl_output* output);
-  void SurfaceLeft(Shown& shown, wl_output* output);
   void GlobalRemoved(std::uint32_t name);
+  void SurfaceEntered(NativeSurface& native, wl_output* output);
+  void SurfaceLeft(NativeSurface& native, wl_output* output);
+  // The scale a surface's buffers are to have: the largest of its outputs'
+  // (before it is on one, the output it was made for, else the first).
+  std::int32_t ScaleFor(NativeSurface& native);
+  std::int32_t FirstOutputScale() const;
+  // A new scale from its outputs: the window's size follows it.
+  void FollowScale(NativeSurface& native);
+  // Covers the outputs without a surface of the full-screen window, when there is one.
+  void CoverOutputs();
+
+  // Surfaces and their roles (surface_roles.cpp).
+  std::unique_ptr<NativeSurface> MakeSurface(WindowHandle window);
+  // An xdg_toplevel; the decoration manager is asked for the compositor's frame.
+  void MakeToplevel(NativeSurface& native, std::string_view title);
+  void MakeLayerSurface(NativeSurface& native, const OutputList::Output& output, bool scene);
+  void DestroySurface(std::unique_ptr<NativeSurface>& native);
+  // Dispatches until the surface has had its first configure (or the compositor has gone).
+  void AwaitConfigure(const NativeSurface& native);
+  void Configured(NativeSurface& native, std::int32_t width, std::int32_t height);
+  // The window's client area becomes the surface's size in its buffers' pixels.
+  void FollowSize(NativeSurface& native, WindowState& state, bool first);
+  void ClosedByCompositor(NativeSurface& native);
+
+  // What the surfaces show (surface_pictures.cpp).
+  void Show(WindowHandle window, PixelSurface& surface);
+  // Puts the picture into a free buffer and commits it, asking for the next frame callback.
+  void Commit(NativeSurface& native, const PixelSurface& picture);
+  // Commits the picture now if the compositor has asked for a frame, else once it does.
+  void ShowWhenAsked(NativeSurface& native, const PixelSurface& picture);
+  // What the surface shows: its window's picture, a wallpaper's scene, or none (black).
+  const PixelSurface* PictureOf(const NativeSurface& native);
+  void FrameDone(NativeSurface& native);
+
+  // The seat's keyboard and pointer (wayland_seat.cpp).
+  void SeatCapabilities(wl_seat* seat, std::uint32_t capabilities);
+  void SeatRemoved();
+  void KeymapReceived(std::uint32_t format, std::int32_t fd, std::uint32_t size);
+  void ModifiersChanged(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
   void KeyboardEntered(wl_surface* surface);
   void KeyboardLeft(wl_surface* surface);
   void KeyPressed(std::uint32_t key);
   void PointerEntered(std::uint32_t serial, wl_surface* surface, double x, double y);
+  void PointerLeft();
   void PointerMoved(double x, double y);
   void PointerButton(std::uint32_t time, std::uint32_t button, bool pressed);
   void HideCursorOver(std::uint32_t serial);
   WindowHandle WindowOf(wl_surface* surface) const;
   bool TakesInput(WindowHandle window);
+  void QueueInput(WindowHandle window, const InputMessage& input);
 
-  // Reads and dispatches what the compositor has sent, waiting up to
-  // `timeoutMs` (none: no limit) for something to come.
+  // The compositor's side of the message loop (wayland_event_loop.cpp): reads
+  // and dispatches what it has sent, waiting up to `timeoutMs` (none: no
+  // limit) for something to come.
   void Pump(std::optional<std::uint32_t> timeoutMs);
   [[noreturn]] void CompositorGone();
-  void QueueInput(WindowHandle window, const InputMessage& input);
+
   std::intptr_t CallProcedure(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam);
   void DestroyWindow(WindowHandle window);
@@ -241,7 +255,7 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   xkb_keymap* keymap_ = nullptr;
   xkb_state* keyState_ = nullptr;
   OutputList outputs_;
-  std::map<std::uint32_t, std::unique_ptr<Shown>> covers_;  // by output name
+  std::map<std::uint32_t, std::unique_ptr<NativeSurface>> covers_;  // by output name
   WindowHandle fullScreenWindow_ = kNoWindow;
 
   WindowClasses classes_;

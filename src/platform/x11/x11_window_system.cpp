@@ -267,7 +267,7 @@ void X11WindowSystem::DrawDirectlyOn(WindowHandle window) { drawOn_ = window; }
 void X11WindowSystem::LeavePictureToGl(WindowHandle window) {
   if (WindowState* state = Find(window)) {
     state->glPicture = true;
-    state->shown = nullptr;
+    state->showing = nullptr;
   }
 }
 
@@ -306,7 +306,7 @@ void X11WindowSystem::SurfaceChanged(WindowHandle window) {
 void X11WindowSystem::Show(WindowHandle window, PixelSurface& surface) {
   WindowState* state = Find(window);
   if (!state || state->glPicture) return;
-  state->shown = &surface;
+  state->showing = &surface;
   presenter_->Present(state->picture != kNoWindow ? state->picture : window, surface);
 }
 
@@ -554,7 +554,7 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
       const Window window = OwnerOf(event.xexpose.window);
       WindowState* state = Find(window);
       if (!state || event.xexpose.count != 0) return;
-      if (state->shown) presenter_->Present(PictureWindow(window), *state->shown);
+      if (state->showing) presenter_->Present(PictureWindow(window), *state->showing);
       if (!queue_.Find(window, msg::kPaint, msg::kPaint, false, clock_.TickCount())) {
         queue_.PostInput(Message{window, msg::kPaint, 0, 0});
       }

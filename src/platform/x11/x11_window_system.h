@@ -139,7 +139,7 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
     std::int32_t createdWidth = 0;  // the surface's size: the client area at creation
     std::int32_t createdHeight = 0;
     PixelSurface surface;
-    PixelSurface* shown = nullptr;  // shown again when the server asks
+    PixelSurface* showing = nullptr;  // what it shows, again when the server asks
     bool mapped = false;
     bool fullScreen = false;  // over all others: takes the keyboard and the pointer once shown
     bool wantsFocus = false;

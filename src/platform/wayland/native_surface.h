@@ -10,7 +10,7 @@ struct wp_viewport;
 
 // A wl_surface of the window system with its role (a layer surface or an
 // xdg_toplevel) and its buffers; the data of its listeners.
-struct WaylandWindowSystem::Shown {
+struct WaylandWindowSystem::NativeSurface {
   WaylandWindowSystem* owner = nullptr;
   WindowHandle window = kNoWindow;
   std::uint32_t coveredOutput = 0;  // a black cover's output; 0 for a window's own surface

@@ -1,0 +1,119 @@
+// What each surface shows, in wl_shm buffers: a window's picture, the
+// screen's, a wallpaper's on every output, committed when the compositor
+// asks for a frame.
+#include <wayland-client.h>
+
+#include <cerrno>
+
+#include "platform/linux_windows/frame_rate_line.h"
+#include "platform/linux_windows/made_on_first_use.h"
+#include "platform/wayland/native_surface.h"
+#include "platform/wayland/shm_buffers.h"
+#include "platform/wayland/wayland_listeners.h"
+#include "platform/wayland/wayland_window_system.h"
+
+wl_surface* WaylandWindowSystem::WaylandSurfaceOf(WindowHandle window) {
+  WindowState* state = Find(window);
+  return state && state->native ? state->native->surface : nullptr;
+}
+
+void WaylandWindowSystem::LeavePictureToGl(WindowHandle window) {
+  if (WindowState* state = Find(window)) {
+    state->glPicture = true;
+    state->showing = nullptr;
+  }
+}
+
+PixelSurface* WaylandWindowSystem::SurfaceOf(WindowHandle window) {
+  if (window != kNoWindow) {
+    WindowState* state = Find(window);
+    return state ? MadeOnFirstUse(state->surface, state->createdWidth, state->createdHeight) : nullptr;
+  }
+  // The frame drawn on is the whole screen of a saver in a window; the
+  // full-screen window's client area, the first output's in its pixels.
+  WindowRect screen{};
+  const WindowHandle sizedBy = drawOn_ ? *drawOn_ : fullScreenWindow_;
+  if (!screen_.Empty() || !GetClientRect(sizedBy, screen)) screen = ScreenRect();
+  return MadeOnFirstUse(screen_, screen.right, screen.bottom);
+}
+
+void WaylandWindowSystem::SurfaceChanged(WindowHandle window) {
+  WindowState* state = Find(window);
+  const bool framed = window == kNoWindow || (state && state->kind != Kind::Dialog);
+  PixelSurface* picture = window == kNoWindow ? &screen_ : state ? &state->surface : nullptr;
+  if (!picture) return;
+  if (frameRate_ && framed) frameRate_->DrawOver(*picture);
+  if (window != kNoWindow) {
+    Show(window, *picture);
+    return;
+  }
+  // The screen shows through every saver window, and a wallpaper's on every output.
+  for (auto& [handle, each] : windows_) {
+    if (each.kind != Kind::Dialog && each.procedure) Show(handle, *picture);
+  }
+  if (wallpaper_) {
+    for (auto& [name, cover] : covers_) ShowWhenAsked(*cover, *picture);
+  }
+}
+
+void WaylandWindowSystem::Show(WindowHandle window, PixelSurface& surface) {
+  WindowState* state = Find(window);
+  if (!state || state->glPicture || !state->native) return;
+  state->showing = &surface;
+  ShowWhenAsked(*state->native, surface);
+}
+
+void WaylandWindowSystem::ShowWhenAsked(NativeSurface& native, const PixelSurface& picture) {
+  // Until the compositor asks for a frame, this one would never be seen.
+  if (!native.configured || native.frame) {
+    native.pending = true;
+    return;
+  }
+  Commit(native, picture);
+}
+
+const PixelSurface* WaylandWindowSystem::PictureOf(const NativeSurface& native) {
+  if (native.coveredOutput != 0) {
+    // A wallpaper's drawn in software is on every output; a cover is otherwise black.
+    const WindowState* scene = Find(fullScreenWindow_);
+    return wallpaper_ && scene && !scene->glPicture && !screen_.Empty() ? &screen_ : nullptr;
+  }
+  const WindowState* state = Find(native.window);
+  return state && !state->glPicture ? state->showing : nullptr;
+}
+
+void WaylandWindowSystem::Commit(NativeSurface& native, const PixelSurface& picture) {
+  // A stretched surface's buffer is the picture; the compositor stretches it to the output.
+  const bool stretched = native.viewport && !picture.Empty();
+  const bool sized = !stretched && native.width > 0 && native.height > 0;
+  const std::int32_t scale = sized ? native.scale : 1;
+  const std::int32_t width = sized ? native.width * scale : picture.width;
+  const std::int32_t height = sized ? native.height * scale : picture.height;
+  const ShmBuffers::Free free = native.buffers->Next(width, height);
+  if (!free.pixels) {
+    native.pending = true;
+    return;
+  }
+  CopyOpaque(free.pixels, width, height, picture);
+  if (scale != native.committedScale) {
+    wl_surface_set_buffer_scale(native.surface, scale);
+    native.committedScale = scale;
+  }
+  wl_surface_attach(native.surface, free.buffer, 0, 0);
+  if (compositorVersion_ >= 4) {
+    wl_surface_damage_buffer(native.surface, 0, 0, width, height);
+  } else {
+    wl_surface_damage(native.surface, 0, 0, width, height);
+  }
+  native.frame = wl_surface_frame(native.surface);
+  wl_callback_add_listener(native.frame, &WaylandListeners::kFrame, &native);
+  wl_surface_commit(native.surface);
+  native.buffers->Attached(free.buffer);
+  native.pending = false;
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) CompositorGone();
+}
+
+void WaylandWindowSystem::FrameDone(NativeSurface& native) {
+  if (!native.pending) return;
+  if (const PixelSurface* picture = PictureOf(native)) Commit(native, *picture);
+}

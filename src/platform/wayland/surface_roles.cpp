@@ -1,0 +1,151 @@
+// The roles a window's wl_surface takes (a layer surface or an
+// xdg_toplevel), their configure events, which size the window, and their
+// closing by the compositor.
+#include <wayland-client.h>
+
+#include <algorithm>
+
+#include "platform/messages.h"
+#include "platform/wayland/native_surface.h"
+#include "platform/wayland/shm_buffers.h"
+#include "platform/wayland/wayland_listeners.h"
+#include "platform/wayland/wayland_window_system.h"
+
+namespace {
+
+constexpr std::uint32_t kAllEdges = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
+constexpr std::uint32_t kExclusiveKeyboard = 1;
+constexpr const char* kLayerNamespace = "glimmerdash";
+
+std::intptr_t SizeParameter(std::int32_t width, std::int32_t height) {
+  return static_cast<std::intptr_t>((height & 0xFFFF) << 16 | (width & 0xFFFF));
+}
+
+}  // namespace
+
+std::unique_ptr<WaylandWindowSystem::NativeSurface> WaylandWindowSystem::MakeSurface(WindowHandle window) {
+  auto native = std::make_unique<NativeSurface>();
+  native->owner = this;
+  native->window = window;
+  native->surface = wl_compositor_create_surface(compositor_);
+  native->buffers = std::make_unique<ShmBuffers>(shm_);
+  // Also the surface's user data, by which input finds its window.
+  wl_surface_add_listener(native->surface, &WaylandListeners::kSurface, native.get());
+  return native;
+}
+
+void WaylandWindowSystem::MakeToplevel(NativeSurface& native, std::string_view title) {
+  native.xdg = xdg_wm_base_get_xdg_surface(wmBase_, native.surface);
+  xdg_surface_add_listener(native.xdg, &WaylandListeners::kXdgSurface, &native);
+  native.toplevel = xdg_surface_get_toplevel(native.xdg);
+  xdg_toplevel_add_listener(native.toplevel, &WaylandListeners::kToplevel, &native);
+  const std::string name(title);
+  xdg_toplevel_set_title(native.toplevel, name.c_str());
+  xdg_toplevel_set_app_id(native.toplevel, kAppId);
+  if (decorations_) {
+    native.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations_, native.toplevel);
+    zxdg_toplevel_decoration_v1_set_mode(native.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
+}
+
+void WaylandWindowSystem::MakeLayerSurface(NativeSurface& native, const OutputList::Output& output, bool scene) {
+  const std::uint32_t layer = wallpaper_ ? ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND : ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY;
+  native.output = output.proxy;
+  native.layer =
+      zwlr_layer_shell_v1_get_layer_surface(layerShell_, native.surface, output.proxy, layer, kLayerNamespace);
+  zwlr_layer_surface_v1_add_listener(native.layer, &WaylandListeners::kLayer, &native);
+  zwlr_layer_surface_v1_set_size(native.layer, 0, 0);
+  zwlr_layer_surface_v1_set_anchor(native.layer, kAllEdges);
+  zwlr_layer_surface_v1_set_exclusive_zone(native.layer, -1);
+  if (wallpaper_) {
+    // Clicks pass through to whatever the desktop does with them.
+    wl_region* nothing = wl_compositor_create_region(compositor_);
+    wl_surface_set_input_region(native.surface, nothing);
+    wl_region_destroy(nothing);
+  } else if (scene) {
+    zwlr_layer_surface_v1_set_keyboard_interactivity(native.layer, kExclusiveKeyboard);
+  }
+  wl_surface_commit(native.surface);
+}
+
+void WaylandWindowSystem::DestroySurface(std::unique_ptr<NativeSurface>& native) {
+  if (!native) return;
+  if (native->frame) wl_callback_destroy(native->frame);
+  if (native->decoration) zxdg_toplevel_decoration_v1_destroy(native->decoration);
+  if (native->toplevel) xdg_toplevel_destroy(native->toplevel);
+  if (native->xdg) xdg_surface_destroy(native->xdg);
+  if (native->layer) zwlr_layer_surface_v1_destroy(native->layer);
+  if (native->viewport) wp_viewport_destroy(native->viewport);
+  native->buffers.reset();
+  wl_surface_destroy(native->surface);
+  native.reset();
+  wl_display_flush(display_);
+}
+
+void WaylandWindowSystem::AwaitConfigure(const NativeSurface& native) {
+  while (!native.configured) {
+    if (wl_display_roundtrip(display_) < 0) CompositorGone();
+  }
+}
+
+void WaylandWindowSystem::Configured(NativeSurface& native, std::int32_t width, std::int32_t height) {
+  const bool first = !native.configured;
+  native.configured = true;
+  if (native.coveredOutput != 0) {
+    const bool resized = width != native.width || height != native.height;
+    native.width = width;
+    native.height = height;
+    if (native.viewport && width > 0 && height > 0) wp_viewport_set_destination(native.viewport, width, height);
+    const PixelSurface* picture = PictureOf(native);
+    if ((first || resized) && !native.frame) Commit(native, picture ? *picture : PixelSurface());
+    return;
+  }
+  WindowState* state = Find(native.window);
+  if (!state) return;
+  if (first) native.scale = ScaleFor(native);
+  const bool sizedByCompositor = native.layer || state->fullScreen || state->kind == Kind::Frame;
+  if (!sizedByCompositor) {
+    native.width = state->width / native.scale;  // a dialog's size is fixed
+    native.height = state->height / native.scale;
+  } else if (native.layer || (width > 0 && height > 0)) {
+    native.width = width;
+    native.height = height;
+  } else if (first) {
+    // A toplevel the compositor leaves the size of keeps its own: a frame's
+    // asked size, in surface units; a full-screen window's, in pixels.
+    const std::int32_t units = state->fullScreen ? native.scale : 1;
+    native.width = std::max(state->width / units, 1);
+    native.height = std::max(state->height / units, 1);
+  }
+  FollowSize(native, *state, first);
+}
+
+void WaylandWindowSystem::FollowSize(NativeSurface& native, WindowState& state, bool first) {
+  const std::int32_t width = native.width * native.scale;
+  const std::int32_t height = native.height * native.scale;
+  const bool resized = width != state.width || height != state.height;
+  if (resized && state.kind != Kind::Dialog) {
+    state.width = width;
+    state.height = height;
+    // The screen is the window drawn on or the full-screen one's picture: made again at the new size when next asked for.
+    if ((drawOn_ && native.window == *drawOn_) || native.window == fullScreenWindow_) screen_ = PixelSurface();
+    queue_.Post(Message{native.window, msg::kSize, 0, SizeParameter(state.width, state.height)});
+  }
+  if (first || resized) InvalidateRect(native.window);
+  if (const PixelSurface* picture = PictureOf(native); picture && !native.frame) Commit(native, *picture);
+}
+
+void WaylandWindowSystem::ClosedByCompositor(NativeSurface& native) {
+  if (native.coveredOutput != 0) {
+    // Its output has gone; a new output gets a new cover.
+    const std::uint32_t output = native.coveredOutput;
+    auto cover = covers_.find(output);
+    if (cover != covers_.end()) {
+      DestroySurface(cover->second);
+      covers_.erase(cover);
+    }
+    return;
+  }
+  if (Find(native.window)) queue_.Post(Message{native.window, msg::kClose, 0, 0});
+}

@@ -1,0 +1,111 @@
+// The outputs as the compositor announces and removes them, the scale
+// each surface takes from the outputs it is on, and the black covers of
+// the outputs a full-screen window is not on.
+#include <wayland-client.h>
+
+#include <algorithm>
+
+#include "platform/wayland/native_surface.h"
+#include "platform/wayland/wayland_listeners.h"
+#include "platform/wayland/wayland_window_system.h"
+
+void WaylandWindowSystem::OutputAdded(std::uint32_t name, std::uint32_t version) {
+  auto* output = static_cast<wl_output*>(wl_registry_bind(registry_, name, &wl_output_interface, std::min(version, 2u)));
+  outputs_.Add(name, output);
+  wl_output_add_listener(output, &WaylandListeners::kOutput, this);
+  CoverOutputs();
+}
+
+void WaylandWindowSystem::GlobalRemoved(std::uint32_t name) {
+  if (seat_ && name == seatName_) {
+    SeatRemoved();
+    return;
+  }
+  if (auto cover = covers_.find(name); cover != covers_.end()) {
+    DestroySurface(cover->second);
+    covers_.erase(cover);
+  }
+  if (auto gone = outputs_.Remove(name)) {
+    for (auto& [handle, state] : windows_) {
+      if (!state.native) continue;
+      std::erase(state.native->entered, gone->proxy);
+      if (state.native->output == gone->proxy) state.native->output = nullptr;
+      FollowScale(*state.native);
+    }
+    wl_output_destroy(gone->proxy);
+  }
+}
+
+void WaylandWindowSystem::OutputDescribed() {
+  for (auto& [handle, state] : windows_) {
+    if (state.native) FollowScale(*state.native);
+  }
+}
+
+void WaylandWindowSystem::SurfaceEntered(NativeSurface& native, wl_output* output) {
+  if (!output || std::ranges::find(native.entered, output) != native.entered.end()) return;
+  native.entered.push_back(output);
+  FollowScale(native);
+}
+
+void WaylandWindowSystem::SurfaceLeft(NativeSurface& native, wl_output* output) {
+  std::erase(native.entered, output);
+  FollowScale(native);
+}
+
+// Scales.
+
+std::int32_t WaylandWindowSystem::FirstOutputScale() const {
+  const OutputList::Output* first = outputs_.First();
+  // wl_surface.set_buffer_scale came with wl_surface 3.
+  return compositorVersion_ >= 3 && first ? std::max(first->scale, 1) : 1;
+}
+
+std::int32_t WaylandWindowSystem::ScaleFor(NativeSurface& native) {
+  // Black gains nothing from more pixels, nor a wallpaper the compositor stretches.
+  if (compositorVersion_ < 3 || native.coveredOutput != 0) return 1;
+  const WindowState* state = Find(native.window);
+  if (!state || state->kind == Kind::Dialog) return native.scale;
+  std::int32_t scale = 0;
+  for (wl_output* output : native.entered) {
+    if (const auto* known = outputs_.Find(output)) scale = std::max(scale, known->scale);
+  }
+  // Before the compositor says where it is: where it was put, else the first output.
+  if (scale == 0) {
+    const auto* placed = outputs_.Find(native.output);
+    scale = placed ? placed->scale : FirstOutputScale();
+  }
+  return std::max(scale, 1);
+}
+
+void WaylandWindowSystem::FollowScale(NativeSurface& native) {
+  const std::int32_t scale = ScaleFor(native);
+  if (scale == native.scale) return;
+  native.scale = scale;
+  WindowState* state = Find(native.window);
+  // Until its first configure its size is not known; that configure sizes it.
+  if (native.configured && native.coveredOutput == 0 && state) FollowSize(native, *state, false);
+}
+
+std::int32_t WaylandWindowSystem::BufferScaleOf(WindowHandle window) {
+  const WindowState* state = Find(window);
+  return state && state->native ? state->native->scale : 1;
+}
+
+std::int32_t WaylandWindowSystem::DpiForWindow(WindowHandle window) {
+  const WindowState* state = Find(window);
+  return 96 * (state && state->native ? state->native->scale : FirstOutputScale());
+}
+
+void WaylandWindowSystem::CoverOutputs() {
+  if (fullScreenWindow_ == kNoWindow || !layerShell_) return;
+  const OutputList::Output* first = outputs_.First();
+  for (const auto& output : outputs_.All()) {
+    if (&output == first || covers_.contains(output.name)) continue;
+    auto cover = MakeSurface(fullScreenWindow_);
+    cover->coveredOutput = output.name;
+    if (wallpaper_ && viewporter_) cover->viewport = wp_viewporter_get_viewport(viewporter_, cover->surface);
+    MakeLayerSurface(*cover, output, false);
+    covers_.emplace(output.name, std::move(cover));
+  }
+}
