@@ -56,6 +56,7 @@ TEST_P(TriangleFillBuild, MatchesTheReferenceLoopInEveryState) {
   }
   std::mt19937 random(5);
   const PixelSurface grey = RandomTexture(64, 64, true, random);
+  const PixelSurface wideGrey = RandomTexture(128, 32, true, random);  // rows too long for one register
   const PixelSurface coloured = RandomTexture(16, 32, false, random);
   const PixelSurface odd = RandomTexture(48, 20, false, random);
   RasterState opaque = Blended(&coloured, d3d::kMagLinear, d3d::kBlendInvSrcAlpha);
@@ -77,6 +78,8 @@ TEST_P(TriangleFillBuild, MatchesTheReferenceLoopInEveryState) {
       {"bilinear grey, alpha blended, alpha 255 everywhere", floor, 3.0f, 255},
       {"bilinear grey, additive, alpha 200 everywhere", greyAdded, 3.0f, 200},
       {"bilinear grey, alpha blended", floor, 3.0f},
+      {"bilinear grey, 128 texels wide, alpha 127 everywhere", Blended(&wideGrey, d3d::kMagLinear, d3d::kBlendInvSrcAlpha),
+       3.0f, 127},
       {"bilinear, additive", Blended(&coloured, d3d::kMagLinear, d3d::kBlendOne), 3.0f},
       {"bilinear grey, additive", greyAdded, 3.0f},
       {"point, alpha blended (the logo)", Blended(&coloured, d3d::kMagPoint, d3d::kBlendInvSrcAlpha), 3.0f},
