@@ -18,6 +18,12 @@ gzip_file(glimmerdash-changelog "${CMAKE_SOURCE_DIR}/resources/debian/changelog"
 install(FILES "${CMAKE_SOURCE_DIR}/resources/debian/copyright" "${CMAKE_BINARY_DIR}/changelog.gz"
         DESTINATION "${package_docdir}")
 
+# The PAM service that glimmerdash --lock checks the password with; a file in /etc is the
+# administrator's to change, so dpkg keeps it as a configuration file.
+install(FILES "${CMAKE_SOURCE_DIR}/resources/pam/glimmerdash" DESTINATION "${CMAKE_INSTALL_FULL_SYSCONFDIR}/pam.d")
+file(WRITE "${CMAKE_BINARY_DIR}/debian-control/conffiles" "${CMAKE_INSTALL_FULL_SYSCONFDIR}/pam.d/glimmerdash\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_BINARY_DIR}/debian-control/conffiles")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glimmerdash)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -35,6 +41,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The service file includes the system's common-auth, which libpam-runtime keeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libpam-runtime)
 # Not libraries, so dpkg-shlibdeps cannot find them: the faces the text is drawn in (the panel's
 # gothic, the dialog units' and the frame-rate line's DejaVu, the logo's Roboto Black, without which
 # a wider fallback cuts the logo's texts short).

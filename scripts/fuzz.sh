@@ -10,7 +10,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree="$top/build/fuzz"
-targets=(fuzz_settings_reader fuzz_host_command fuzz_panel_mouse)
+targets=(fuzz_settings_reader fuzz_host_command fuzz_panel_mouse fuzz_lock_keys)
 
 limit=(-max_total_time=30)
 processes=1

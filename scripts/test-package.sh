@@ -27,7 +27,7 @@ fi
 dpkg-deb -c "$deb" | awk '{print $6 ($7 ? " " $7 " " $8 : "")}' >"$work/contents"
 for entry in ./usr/libexec/xscreensaver/glimmerdash ./usr/share/xscreensaver/config/glimmerdash.xml \
   ./usr/share/man/man6/glimmerdash.6.gz "./usr/games/glimmerdash -> ../libexec/xscreensaver/glimmerdash" \
-  ./usr/share/doc/glimmerdash/copyright ./usr/share/doc/glimmerdash/changelog.gz; do
+  ./usr/share/doc/glimmerdash/copyright ./usr/share/doc/glimmerdash/changelog.gz ./etc/pam.d/glimmerdash; do
   grep -qxF -- "$entry" "$work/contents" && pass "holds $entry" || fail "does not hold $entry"
 done
 
