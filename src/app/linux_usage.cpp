@@ -7,9 +7,9 @@
 namespace {
 
 // The ranges and defaults as the settings table has them; a key it lacks does not compile.
-constexpr const UserSetting& kDrawMode = *FindSettingKey("DrawMode");
-constexpr const UserSetting& kStartTime = *FindSettingKey("StartTime");
-constexpr const UserSetting& kFrameRate = *FindSettingKey("FrameRate");
+constexpr const UserSetting& kDrawMode = SettingOfKey("DrawMode");
+constexpr const UserSetting& kStartTime = SettingOfKey("StartTime");
+constexpr const UserSetting& kFrameRate = SettingOfKey("FrameRate");
 
 std::string Least(const UserSetting& setting) { return std::to_string(setting.least); }
 std::string Most(const UserSetting& setting) { return std::to_string(setting.most); }

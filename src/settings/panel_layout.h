@@ -57,18 +57,18 @@ struct PanelSlider {
 };
 
 inline constexpr std::array<PanelSlider, 3> kPanelSliders{{
-    {kDrawModeSlider, FindSettingKey("DrawMode"), false, true},
-    {kStartTimeSlider, FindSettingKey("StartTime"), false, false},
-    {kFrameRateSlider, FindSettingKey("FrameRate"), true, true},
+    {kDrawModeSlider, &SettingOfKey("DrawMode"), false, true},
+    {kStartTimeSlider, &SettingOfKey("StartTime"), false, false},
+    {kFrameRateSlider, &SettingOfKey("FrameRate"), true, true},
 }};
 
-constexpr bool EverySliderHasItsSetting() {
+constexpr bool EverySliderSpansTwoValuesOrMore() {
   for (const PanelSlider& slider : kPanelSliders) {
-    if (slider.setting == nullptr || slider.setting->most <= slider.setting->least) return false;
+    if (slider.setting->most <= slider.setting->least) return false;
   }
   return true;
 }
-static_assert(EverySliderHasItsSetting(), "each slider edits a setting of the table with a range of two values or more");
+static_assert(EverySliderSpansTwoValuesOrMore(), "a slider's setting has at least two values");
 
 bool IsSlider(std::int32_t entry);
 

@@ -32,10 +32,13 @@ constexpr const UserSetting* FindSettingOption(std::string_view name) {
   return nullptr;
 }
 
-// The setting whose key is `key`, or nullptr.
-constexpr const UserSetting* FindSettingKey(std::string_view key) {
+// Never defined: reaching it while compiling makes the call no constant.
+[[noreturn]] void NoSuchSettingKey();
+
+// The setting whose key is `key`; a key the table lacks does not compile.
+consteval const UserSetting& SettingOfKey(std::string_view key) {
   for (const UserSetting& setting : kUserSettings) {
-    if (setting.key == key) return &setting;
+    if (setting.key == key) return setting;
   }
-  return nullptr;
+  NoSuchSettingKey();
 }
