@@ -56,7 +56,7 @@ TEST_P(TriangleFillBuild, MatchesTheReferenceLoopInEveryState) {
   }
   std::mt19937 random(5);
   const PixelSurface grey = RandomTexture(64, 64, true, random);
-  const PixelSurface wideGrey = RandomTexture(128, 32, true, random);  // rows too long for one register
+  const PixelSurface wideGrey = RandomTexture(128, 32, true, random);  // another shift for the rows
   const PixelSurface coloured = RandomTexture(16, 32, false, random);
   const PixelSurface odd = RandomTexture(48, 20, false, random);
   RasterState opaque = Blended(&coloured, d3d::kMagLinear, d3d::kBlendInvSrcAlpha);

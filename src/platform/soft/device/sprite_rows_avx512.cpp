@@ -4,9 +4,10 @@
 // register, read by byte permutes, and the additions four registers, read
 // by two-table permutes, so that no pixel waits on a load from a table.
 // GCC 12's AVX-512 intrinsics start their results from a self-initialised
-// undefined value, which it then reports as maybe uninitialised (fixed in 13).
+// undefined value, which it then reports as (maybe) uninitialised (fixed in 13).
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 

@@ -30,8 +30,7 @@ bool EightLanesAvailable() {
 
 bool SixteenLanesAvailable() {
 #if defined(GLIMMERDASH_SIXTEEN_LANE_FILL)
-  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                __builtin_cpu_supports("avx512vbmi");
+  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return available;
 #else
   return false;
@@ -44,10 +43,6 @@ void MakeTexelQuads(const PixelSurface& texture, TexelQuads& quads) {
     return (texel >> 16 & 0xFF) == (texel & 0xFF) && (texel >> 8 & 0xFF) == (texel & 0xFF);
   });
   quads.texels.resize(texture.pixels.size() * (quads.grey ? 1 : 4));
-  quads.greys.clear();
-  if (quads.grey) {
-    for (const std::uint32_t texel : texture.pixels) quads.greys.push_back(static_cast<std::uint8_t>(texel & 0xFF));
-  }
   std::uint32_t* quad = quads.texels.data();
   for (std::int32_t y = 0; y < texture.height; ++y) {
     const std::uint32_t* row = texture.Row(y);

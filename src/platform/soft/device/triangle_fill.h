@@ -23,7 +23,6 @@ struct TexelQuads {
   const PixelSurface* texture = nullptr;  // what they were made from
   bool grey = false;
   std::vector<std::uint32_t> texels;  // grey: one word per texel, else four; row by row
-  std::vector<std::uint8_t> greys;    // grey: the texels themselves, a byte each, row by row
 };
 void MakeTexelQuads(const PixelSurface& texture, TexelQuads& quads);
 
@@ -33,7 +32,7 @@ void FillTriangle(PixelSurface& target, const TriangleSetup& triangle, std::int3
 
 // Whether the processor has AVX2 and the eight-lane build is in.
 bool EightLanesAvailable();
-// Whether the processor has AVX-512 (F, BW and VBMI) and the sixteen-lane build is in.
+// Whether the processor has AVX-512 (F and BW) and the sixteen-lane build is in.
 bool SixteenLanesAvailable();
 // The eight-lane build, only where EightLanesAvailable.
 void FillEightLanes(PixelSurface& target, const TriangleSetup& triangle, std::int32_t top, std::int32_t bottom,

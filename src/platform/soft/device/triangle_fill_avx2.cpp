@@ -46,11 +46,8 @@ struct Lanes256 {
   static void StoreLanes(std::uint32_t* at, LaneMask mask, Ints v) {
     _mm256_maskstore_epi32(reinterpret_cast<int*>(at), Lanes(mask), v);
   }
-  // The quads of texels (x, y), by one gather.
-  template <typename Texture>
-  static Ints Quads(const Texture& texture, Ints x, Ints y, Ints) {
-    const Ints index = _mm256_or_si256(_mm256_sll_epi32(y, texture.widthShift), x);
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texture.quads), index, 4);
+  static Ints Gather(const std::uint32_t* base, Ints index) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
   }
 
   static Floats AddF(Floats a, Floats b) { return _mm256_add_ps(a, b); }

@@ -1,14 +1,14 @@
-// The floor's lanes sixteen at a time, compiled for AVX-512 (F, BW and
-// VBMI) and used only where the processor has it: the grey texture's quads
-// by byte permutes of its rows, a row's last pixels in mask registers.
+// The floor's lanes sixteen at a time, compiled for AVX-512 (F and BW) and
+// used only where the processor has it: the grey texture's quads by one
+// gather, a row's last pixels in mask registers.
 // GCC 12's AVX-512 intrinsics start their results from a self-initialised
-// undefined value, which it then reports as maybe uninitialised (fixed in 13).
+// undefined value, which it then reports as (maybe) uninitialised (fixed in 13).
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 
-#include <cstddef>
 #include <initializer_list>
 
 #include "platform/soft/device/triangle_fill.h"
@@ -44,34 +44,14 @@ struct Lanes512 {
   static LaneMask FirstLanes(int count) { return static_cast<LaneMask>((1u << count) - 1); }
   static Ints LoadLanes(const std::uint32_t* at, LaneMask mask) { return _mm512_maskz_loadu_epi32(mask, at); }
   static void StoreLanes(std::uint32_t* at, LaneMask mask, Ints v) { _mm512_mask_storeu_epi32(at, mask, v); }
-  // The quads of texels (x, y): where every lane reads one texel row, from
-  // that row and the next, each a register of bytes, by one two-table byte
-  // permute; else by one gather (slower: the pixels wait on its loads).
-  template <typename Texture>
-  static Ints Quads(const Texture& texture, Ints x, Ints y, Ints maskX) {
-    const __m512i firstRow = _mm512_permutexvar_epi32(_mm512_setzero_si512(), y);
-    if (texture.rows != nullptr && _mm512_cmpneq_epi32_mask(y, firstRow) == 0) {
-      const std::ptrdiff_t row = _mm_cvtsi128_si32(_mm512_castsi512_si128(y));
-      const std::ptrdiff_t below = (row + 1) & (texture.height - 1);
-      const __mmask64 inRow = texture.width == 64 ? ~0ull : (1ull << texture.width) - 1;
-      const __m512i upper = _mm512_maskz_loadu_epi8(inRow, texture.rows + row * texture.width);
-      const __m512i lower = _mm512_maskz_loadu_epi8(inRow, texture.rows + below * texture.width);
-      const __m512i right = _mm512_and_si512(_mm512_add_epi32(x, _mm512_set1_epi32(1)), maskX);
-      // Bytes x, x + 1 of the upper row and x, x + 1 of the lower (64 on).
-      const __m512i pairs = _mm512_or_si512(x, _mm512_slli_epi32(right, 8));
-      const __m512i picks = _mm512_or_si512(_mm512_or_si512(pairs, _mm512_slli_epi32(pairs, 16)),
-                                            _mm512_set1_epi32(0x40400000));
-      return _mm512_permutex2var_epi8(upper, picks, lower);
-    }
-    const Ints index = _mm512_or_si512(_mm512_sll_epi32(y, texture.widthShift), x);
-    return _mm512_i32gather_epi32(index, texture.quads, 4);
-  }
+  static Ints Gather(const std::uint32_t* base, Ints index) { return _mm512_i32gather_epi32(index, base, 4); }
 
   static Floats AddF(Floats a, Floats b) { return _mm512_add_ps(a, b); }
   static Floats MulF(Floats a, Floats b) { return _mm512_mul_ps(a, b); }
   static Floats DivF(Floats a, Floats b) { return _mm512_div_ps(a, b); }
   static Floats ToFloats(Ints v) { return _mm512_cvtepi32_ps(v); }
-  static Ints FloorToInts(Floats v) { return _mm512_cvttps_epi32(_mm512_floor_ps(v)); }
+  // One conversion rounding down: the same integers as a floor and a truncation.
+  static Ints FloorToInts(Floats v) { return _mm512_cvt_roundps_epi32(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
   // Whether both positions' magnitudes are below `range` in the lanes of `mask`.
   static bool WithinRange(Floats s, Floats t, Floats magnitude, Floats range, LaneMask mask) {
     auto masked = [magnitude](Floats v) { return AsFloats(_mm512_and_si512(AsInts(v), AsInts(magnitude))); };
