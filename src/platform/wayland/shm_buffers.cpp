@@ -53,6 +53,45 @@ void CopyOpaque(std::uint32_t* destination, std::int32_t width, std::int32_t hei
   }
 }
 
+void CopyOpaqueAtScale(std::uint32_t* destination, std::int32_t width, std::int32_t height, const PixelSurface& source,
+                       std::int32_t sourceScale, std::int32_t bufferScale) {
+  const auto from = [&](std::int32_t position) {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(position) * sourceScale / bufferScale);
+  };
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::uint32_t* row = destination + static_cast<std::size_t>(y) * width;
+    const std::int32_t sourceY = from(y);
+    if (sourceY >= source.height) {
+      std::fill(row, row + width, kOpaque);
+      continue;
+    }
+    const std::uint32_t* sourceRow = source.Row(sourceY);
+    for (std::int32_t x = 0; x < width; ++x) {
+      const std::int32_t sourceX = from(x);
+      row[x] = sourceX < source.width ? sourceRow[sourceX] | kOpaque : kOpaque;
+    }
+  }
+}
+
+bool FitsInShmPool(std::int64_t width, std::int64_t height) {
+  constexpr std::int64_t kPoolLimit = 0x7FFFFFFF;
+  return width > 0 && height > 0 && width <= kPoolLimit / 4 && height <= kPoolLimit / (width * 4);
+}
+
+bool CompositorsShow(std::int64_t width, std::int64_t height) {
+  constexpr std::int64_t kLargestSide = 16384;
+  return FitsInShmPool(width, height) && width <= kLargestSide && height <= kLargestSide;
+}
+
+std::int32_t ScaleThatFits(std::int32_t width, std::int32_t height, std::int32_t scale) {
+  for (std::int32_t fitting = scale; fitting > 1; --fitting) {
+    if (CompositorsShow(static_cast<std::int64_t>(width) * fitting, static_cast<std::int64_t>(height) * fitting)) {
+      return fitting;
+    }
+  }
+  return FitsInShmPool(width, height) ? 1 : 0;
+}
+
 ShmBuffers::~ShmBuffers() {
   for (int slot = 0; slot < BufferPair::kCount; ++slot) Destroy(slot);
 }
@@ -94,9 +133,9 @@ void ShmBuffers::OnRelease(void* data, wl_buffer* buffer) {
 
 bool ShmBuffers::Make(int slot, std::int32_t width, std::int32_t height) {
   static const wl_buffer_listener kListener{&ShmBuffers::OnRelease};
+  if (!FitsInShmPool(width, height)) return false;
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
   const std::size_t bytes = stride * static_cast<std::size_t>(height);
-  if (bytes == 0) return false;
   const int fd = memfd_create("glimmerdash-frame", MFD_CLOEXEC);
   if (fd < 0) return false;
   void* pixels = MAP_FAILED;

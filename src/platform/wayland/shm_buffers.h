@@ -37,6 +37,22 @@ class BufferPair {
 // Copies `source` into `width` × `height` pixels of XRGB8888 whose unused
 // byte is 0xFF; what the source does not cover is black.
 void CopyOpaque(std::uint32_t* destination, std::int32_t width, std::int32_t height, const PixelSurface& source);
+// The same for a source drawn at `sourceScale` into a buffer at the smaller
+// `bufferScale`: each buffer pixel takes the source pixel at its top left.
+void CopyOpaqueAtScale(std::uint32_t* destination, std::int32_t width, std::int32_t height, const PixelSurface& source,
+                       std::int32_t sourceScale, std::int32_t bufferScale);
+
+// Whether a buffer of XRGB8888 pixels fits in a wl_shm pool, whose size the
+// protocol carries as a signed 32-bit count of bytes (2 GiB less one).
+bool FitsInShmPool(std::int64_t width, std::int64_t height);
+// Whether compositors show such a buffer: it fits in a pool, and neither
+// side is over 16384, the largest texture that GL renderers (wlroots' on
+// Mesa and most GPUs) take and past which sway's software renderer shows nothing.
+bool CompositorsShow(std::int64_t width, std::int64_t height);
+// The largest buffer scale from `scale` down to 2 at which a surface of
+// `width` × `height` units has buffers compositors show, else 1 where its
+// buffers fit in a pool at that scale; 0 when not even they do.
+std::int32_t ScaleThatFits(std::int32_t width, std::int32_t height, std::int32_t scale);
 
 // A wl_surface's pair of wl_shm buffers in XRGB8888, each in memory of its own.
 class ShmBuffers {
@@ -47,7 +63,8 @@ class ShmBuffers {
   ShmBuffers& operator=(const ShmBuffers&) = delete;
 
   // A free buffer of this size with its pixels, made when needed; nullptr
-  // pixels when both buffers are busy or no memory could be had.
+  // pixels when both buffers are busy, no memory could be had or the size
+  // does not fit in a pool.
   struct Free {
     wl_buffer* buffer = nullptr;
     std::uint32_t* pixels = nullptr;

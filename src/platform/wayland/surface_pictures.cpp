@@ -4,6 +4,7 @@
 #include <wayland-client.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/linux_windows/frame_rate_line.h"
 #include "platform/linux_windows/made_on_first_use.h"
@@ -86,15 +87,26 @@ void WaylandWindowSystem::Commit(NativeSurface& native, const PixelSurface& pict
   // A stretched surface's buffer is the picture; the compositor stretches it to the output.
   const bool stretched = native.viewport && !picture.Empty();
   const bool sized = !stretched && native.width > 0 && native.height > 0;
-  const std::int32_t scale = sized ? native.scale : 1;
+  // Past what a wl_shm pool holds or a compositor shows, the buffers have
+  // fewer pixels than the picture, and the compositor enlarges them.
+  const std::int32_t scale = sized ? ScaleThatFits(native.width, native.height, native.scale) : 1;
   const std::int32_t width = sized ? native.width * scale : picture.width;
   const std::int32_t height = sized ? native.height * scale : picture.height;
+  if (scale == 0 || (!picture.Empty() && !FitsInShmPool(width, height))) {
+    CannotShow(sized ? std::int64_t{native.width} * native.scale : width,
+               sized ? std::int64_t{native.height} * native.scale : height);
+    return;
+  }
   const ShmBuffers::Free free = native.buffers->Next(width, height);
   if (!free.pixels) {
     native.pending = true;
     return;
   }
-  CopyOpaque(free.pixels, width, height, picture);
+  if (sized && scale != native.scale) {
+    CopyOpaqueAtScale(free.pixels, width, height, picture, native.scale, scale);
+  } else {
+    CopyOpaque(free.pixels, width, height, picture);
+  }
   if (scale != native.committedScale) {
     wl_surface_set_buffer_scale(native.surface, scale);
     native.committedScale = scale;
@@ -111,6 +123,16 @@ void WaylandWindowSystem::Commit(NativeSurface& native, const PixelSurface& pict
   native.buffers->Attached(free.buffer);
   native.pending = false;
   if (wl_display_flush(display_) < 0 && errno != EAGAIN) CompositorGone();
+}
+
+void WaylandWindowSystem::CannotShow(std::int64_t width, std::int64_t height) {
+  if (cannotShow_) return;
+  cannotShow_ = true;
+  std::fprintf(stderr,
+               "glimmerdash: a %lld x %lld surface is larger than a Wayland compositor's shared memory "
+               "takes (2 GiB)\n",
+               static_cast<long long>(width), static_cast<long long>(height));
+  queue_.PostQuit(1);
 }
 
 void WaylandWindowSystem::FrameDone(NativeSurface& native) {

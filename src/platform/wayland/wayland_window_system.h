@@ -49,7 +49,10 @@ struct zxdg_toplevel_decoration_v1;
 // xdg_toplevel on the first output. Dialogs and frame windows are
 // xdg_toplevels. Every surface shows its pixels through a pair of wl_shm
 // buffers; a frame is shown only once the compositor has asked for one
-// (its frame callback), so a hidden surface costs no copies.
+// (its frame callback), so a hidden surface costs no copies. A surface that
+// would need buffers over 16384 pixels each way or 2 GiB (a wl_shm pool's
+// limit) at its scale gets buffers of a smaller scale, which the compositor
+// enlarges.
 //
 // Windows are sized in the pixels of the outputs they are on: a surface on
 // an output of scale 2 has buffers of twice its size each way, set as its
@@ -203,6 +206,9 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   void Show(WindowHandle window, PixelSurface& surface);
   // Puts the picture into a free buffer and commits it, asking for the next frame callback.
   void Commit(NativeSurface& native, const PixelSurface& picture);
+  // A surface no buffer of which fits in a wl_shm pool: one line, and the
+  // message loop ends with 1.
+  void CannotShow(std::int64_t width, std::int64_t height);
   // Commits the picture now if the compositor has asked for a frame, else once it does.
   void ShowWhenAsked(NativeSurface& native, const PixelSurface& picture);
   // What the surface shows: its window's picture, a wallpaper's scene, or none (black).
@@ -276,5 +282,6 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   DoubleClicks doubleClicks_;
   bool cursorHidden_ = false;
   bool wallpaper_ = false;
+  bool cannotShow_ = false;
   int signalPipe_ = -1;  // read end: a termination signal came
 };

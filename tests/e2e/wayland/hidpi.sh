@@ -112,3 +112,40 @@ test_panel_hidpi() {
   panel_case "at scale 2, right end cap, SET" 'click_panel 245 72; click_panel 100 120' 1 "0 31 0"
   compositor_stop
 }
+
+# At scale 100 the panel (360 x 166 in the layout) is 36000 x 16600 pixels,
+# 2.4 GB: more than a wl_shm pool can be, and wider than compositors show.
+# Its buffers then have a smaller scale, and it maps, covers the output (a
+# corner of it, black, fills the 10 x 7 layout) and ends as anywhere else.
+# The cursor is hidden, as at that scale it would cover the output. About
+# 3.3 GB of memory (its peak) for a few seconds.
+# The saver has used no processor time for half a second.
+saver_idle() {
+  local pid before after
+  pid=$(saver_under "$saver_pid") || return 1
+  before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  sleep 0.5
+  after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  [ "$before" = "$after" ]
+}
+
+test_panel_beyond_shm() {
+  say "== the settings panel on an output at scale 100"
+  local sway_config_extra="seat * hide_cursor 100"
+  sway_start 1000x700:100
+  start_saver /c
+  local rect=""
+  wait_for 20 panel_rect && rect=$(panel_rect)
+  # sway maps a window at its first buffer.
+  check "panel at scale 100: mapped (at ${rect:-nowhere})" [ -n "$rect" ]
+  # Its painting takes seconds at that size: the key once the saver waits.
+  wait_for 30 saver_idle
+  screenshot "$run/panel-100.png" HEADLESS-1
+  keep_shot "$run/panel-100.png" panel-scale-100
+  check "panel at scale 100: shown over the whole output" [ "$(pixels_of_colour "$run/panel-100.png" "$background")" = 0 ]
+  as_user wtype -s 300 -k Escape
+  await_exit 20
+  check "panel at scale 100: Esc ends it with 2 (got $code)" [ "$code" = 2 ]
+  check "panel at scale 100: no protocol error" sh -c '! grep -q "protocol error\|invalid size" "$1"' - "$saver_log"
+  compositor_stop
+}

@@ -91,7 +91,8 @@ wait_for() {
 # right; WxH:S gives the output scale S), no bar, no borders, and a pointer
 # device on its seat. Each output's background is drawn by swaybg in the
 # background colour, unless sway_background=none asks for none (sway's own
-# clear colour then shows).
+# clear colour then shows). Lines in $sway_config_extra end the config, so
+# they can change what the lines before them say.
 sway_start() {  # <WxH[:scale]>...
   new_runtime
   local config=$run/sway.config x=0 n=1 output size scale
@@ -109,6 +110,7 @@ sway_start() {  # <WxH[:scale]>...
       x=$(awk -v x="$x" -v w="${size%x*}" -v s="${scale:-1}" 'BEGIN { printf "%d", x + w / s + 0.5 }')
       n=$((n + 1))
     done
+    [ -z "${sway_config_extra:-}" ] || echo "$sway_config_extra"
   } >"$config"
   chmod 644 "$config"
   "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$runtime" \
