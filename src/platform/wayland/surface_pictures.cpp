@@ -6,62 +6,37 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/linux_windows/frame_rate_line.h"
-#include "platform/linux_windows/made_on_first_use.h"
 #include "platform/wayland/native_surface.h"
 #include "platform/wayland/shm_buffers.h"
 #include "platform/wayland/wayland_listeners.h"
 #include "platform/wayland/wayland_window_system.h"
 
 wl_surface* WaylandWindowSystem::WaylandSurfaceOf(WindowHandle window) {
-  WindowState* state = Find(window);
+  WaylandWindow* state = Find(window);
   return state && state->native ? state->native->surface : nullptr;
 }
 
-void WaylandWindowSystem::LeavePictureToGl(WindowHandle window) {
-  if (WindowState* state = Find(window)) {
-    state->glPicture = true;
-    state->showing = nullptr;
-  }
-}
-
-PixelSurface* WaylandWindowSystem::SurfaceOf(WindowHandle window) {
-  if (window != kNoWindow) {
-    WindowState* state = Find(window);
-    return state ? MadeOnFirstUse(state->surface, state->createdWidth, state->createdHeight) : nullptr;
-  }
+WindowRect WaylandWindowSystem::ScreenSurfaceRect() {
   // The frame drawn on is the whole screen of a saver in a window; the
   // full-screen window's client area, the first output's in its pixels.
   WindowRect screen{};
   const WindowHandle sizedBy = drawOn_ ? *drawOn_ : fullScreenWindow_;
-  if (!screen_.Empty() || !GetClientRect(sizedBy, screen)) screen = ScreenRect();
-  return MadeOnFirstUse(screen_, screen.right, screen.bottom);
+  if (!GetClientRect(sizedBy, screen)) screen = ScreenRect();
+  return screen;
 }
 
 void WaylandWindowSystem::SurfaceChanged(WindowHandle window) {
-  WindowState* state = Find(window);
-  const bool framed = window == kNoWindow || (state && state->kind != Kind::Dialog);
-  PixelSurface* picture = window == kNoWindow ? &screen_ : state ? &state->surface : nullptr;
-  if (!picture) return;
-  if (frameRate_ && framed) frameRate_->DrawOver(*picture);
-  if (window != kNoWindow) {
-    Show(window, *picture);
-    return;
-  }
-  // The screen shows through every saver window, and a wallpaper's on every output.
-  for (auto& [handle, each] : windows_) {
-    if (each.kind != Kind::Dialog && each.procedure) Show(handle, *picture);
-  }
-  if (wallpaper_) {
-    for (auto& [name, cover] : covers_) ShowWhenAsked(*cover, *picture);
+  LinuxWindowSystem::SurfaceChanged(window);
+  if (window == kNoWindow && wallpaper_) {
+    for (auto& [name, cover] : covers_) ShowWhenAsked(*cover, screen_);
   }
 }
 
-void WaylandWindowSystem::Show(WindowHandle window, PixelSurface& surface) {
-  WindowState* state = Find(window);
-  if (!state || state->glPicture || !state->native) return;
-  state->showing = &surface;
-  ShowWhenAsked(*state->native, surface);
+void WaylandWindowSystem::Present(WindowHandle, WindowState& state, PixelSurface& picture) {
+  NativeSurface* native = Of(state).native.get();
+  if (!native) return;
+  state.showing = &picture;
+  ShowWhenAsked(*native, picture);
 }
 
 void WaylandWindowSystem::ShowWhenAsked(NativeSurface& native, const PixelSurface& picture) {
@@ -76,10 +51,10 @@ void WaylandWindowSystem::ShowWhenAsked(NativeSurface& native, const PixelSurfac
 const PixelSurface* WaylandWindowSystem::PictureOf(const NativeSurface& native) {
   if (native.coveredOutput != 0) {
     // A wallpaper's drawn in software is on every output; a cover is otherwise black.
-    const WindowState* scene = Find(fullScreenWindow_);
+    const WaylandWindow* scene = Find(fullScreenWindow_);
     return wallpaper_ && scene && !scene->glPicture && !screen_.Empty() ? &screen_ : nullptr;
   }
-  const WindowState* state = Find(native.window);
+  const WaylandWindow* state = Find(native.window);
   return state && !state->glPicture ? state->showing : nullptr;
 }
 

@@ -101,7 +101,7 @@ void WaylandWindowSystem::Configured(NativeSurface& native, std::int32_t width, 
     if ((first || resized) && !native.frame) Commit(native, picture ? *picture : PixelSurface());
     return;
   }
-  WindowState* state = Find(native.window);
+  WaylandWindow* state = Find(native.window);
   if (!state) return;
   if (first) native.scale = ScaleFor(native);
   const bool sizedByCompositor = native.layer || state->fullScreen || state->kind == Kind::Frame;
@@ -121,7 +121,7 @@ void WaylandWindowSystem::Configured(NativeSurface& native, std::int32_t width, 
   FollowSize(native, *state, first);
 }
 
-void WaylandWindowSystem::FollowSize(NativeSurface& native, WindowState& state, bool first) {
+void WaylandWindowSystem::FollowSize(NativeSurface& native, WaylandWindow& state, bool first) {
   const std::int32_t width = native.width * native.scale;
   const std::int32_t height = native.height * native.scale;
   const bool resized = width != state.width || height != state.height;

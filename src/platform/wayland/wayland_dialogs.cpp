@@ -9,15 +9,6 @@
 #include "platform/wayland/wayland_window_system.h"
 #include "xdg-shell-client.h"
 
-namespace {
-constexpr std::string_view kDialogClass = "#32770";
-}  // namespace
-
-std::int32_t WaylandWindowSystem::MessageBox(WindowHandle, std::string_view text, std::string_view title,
-                                             std::uint32_t) {
-  return MessageBoxOnStderr(text, title);
-}
-
 std::intptr_t WaylandWindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templateId, WindowHandle parent,
                                                   DialogProcedure& procedure) {
   // Laid out at its owner's dpi, and drawn at that scale wherever it goes.
@@ -36,20 +27,14 @@ std::intptr_t WaylandWindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t te
   // A modal frame: the compositor offers no resizing.
   xdg_toplevel_set_min_size(native->toplevel, width / native->scale, height / native->scale);
   xdg_toplevel_set_max_size(native->toplevel, width / native->scale, height / native->scale);
-  if (const WindowState* owner = Find(parent); owner && owner->native && owner->native->toplevel) {
+  if (const WaylandWindow* owner = Find(parent); owner && owner->native && owner->native->toplevel) {
     xdg_toplevel_set_parent(native->toplevel, owner->native->toplevel);
   }
   NativeSurface& surface = *native;
-  WindowState state;
-  state.kind = Kind::Dialog;
-  state.className = kDialogClass;
-  state.title = frame->caption;
-  state.dialog = &procedure;
-  state.parent = parent;
-  state.width = state.createdWidth = width;
-  state.height = state.createdHeight = height;
-  state.native = std::move(native);
-  windows_.emplace(window, std::move(state));
+  auto state = std::make_unique<WaylandWindow>();
+  DescribeDialog(*state, procedure, parent, frame->caption, width, height);
+  state->native = std::move(native);
+  Add(window, std::move(state));
   const std::intptr_t result = modals_.Run(*this, window, [this, &surface] {
     wl_surface_commit(surface.surface);
     AwaitConfigure(surface);
@@ -57,5 +42,3 @@ std::intptr_t WaylandWindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t te
   DestroyWindow(window);
   return result;
 }
-
-void WaylandWindowSystem::EndDialog(WindowHandle dialog, std::intptr_t result) { modals_.End(dialog, result); }

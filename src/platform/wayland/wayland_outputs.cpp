@@ -27,10 +27,11 @@ void WaylandWindowSystem::GlobalRemoved(std::uint32_t name) {
   }
   if (auto gone = outputs_.Remove(name)) {
     for (auto& [handle, state] : windows_) {
-      if (!state.native) continue;
-      std::erase(state.native->entered, gone->proxy);
-      if (state.native->output == gone->proxy) state.native->output = nullptr;
-      FollowScale(*state.native);
+      NativeSurface* native = Of(*state).native.get();
+      if (!native) continue;
+      std::erase(native->entered, gone->proxy);
+      if (native->output == gone->proxy) native->output = nullptr;
+      FollowScale(*native);
     }
     wl_output_destroy(gone->proxy);
   }
@@ -38,7 +39,7 @@ void WaylandWindowSystem::GlobalRemoved(std::uint32_t name) {
 
 void WaylandWindowSystem::OutputDescribed() {
   for (auto& [handle, state] : windows_) {
-    if (state.native) FollowScale(*state.native);
+    if (NativeSurface* native = Of(*state).native.get()) FollowScale(*native);
   }
 }
 
@@ -64,7 +65,7 @@ std::int32_t WaylandWindowSystem::FirstOutputScale() const {
 std::int32_t WaylandWindowSystem::ScaleFor(NativeSurface& native) {
   // Black gains nothing from more pixels, nor a wallpaper the compositor stretches.
   if (compositorVersion_ < 3 || native.coveredOutput != 0) return 1;
-  const WindowState* state = Find(native.window);
+  const WaylandWindow* state = Find(native.window);
   if (!state || state->kind == Kind::Dialog) return native.scale;
   std::int32_t scale = 0;
   for (wl_output* output : native.entered) {
@@ -82,18 +83,18 @@ void WaylandWindowSystem::FollowScale(NativeSurface& native) {
   const std::int32_t scale = ScaleFor(native);
   if (scale == native.scale) return;
   native.scale = scale;
-  WindowState* state = Find(native.window);
+  WaylandWindow* state = Find(native.window);
   // Until its first configure its size is not known; that configure sizes it.
   if (native.configured && native.coveredOutput == 0 && state) FollowSize(native, *state, false);
 }
 
 std::int32_t WaylandWindowSystem::BufferScaleOf(WindowHandle window) {
-  const WindowState* state = Find(window);
+  const WaylandWindow* state = Find(window);
   return state && state->native ? state->native->scale : 1;
 }
 
 std::int32_t WaylandWindowSystem::DpiForWindow(WindowHandle window) {
-  const WindowState* state = Find(window);
+  const WaylandWindow* state = Find(window);
   return 96 * (state && state->native ? state->native->scale : FirstOutputScale());
 }
 

@@ -75,7 +75,7 @@ void WaylandWindowSystem::SetCursorNone() {
 }
 
 void WaylandWindowSystem::HideCursorOver(std::uint32_t serial) {
-  const WindowState* state = Find(pointerFocus_);
+  const WaylandWindow* state = Find(pointerFocus_);
   if (pointer_ && cursorHidden_ && state && state->kind == Kind::Saver) {
     wl_pointer_set_cursor(pointer_, serial, nullptr, 0, 0);
   }
@@ -89,15 +89,11 @@ WindowHandle WaylandWindowSystem::WindowOf(wl_surface* surface) const {
 
 bool WaylandWindowSystem::TakesInput(WindowHandle window) { return !wallpaper_ && Find(window) != nullptr; }
 
-void WaylandWindowSystem::QueueInput(WindowHandle window, const InputMessage& input) {
-  queue_.PostInput(Message{window, input.message, input.wParam, input.lParam});
-}
-
 void WaylandWindowSystem::KeyboardEntered(wl_surface* surface) {
   const WindowHandle window = WindowOf(surface);
   if (!TakesInput(window)) return;
   keyboardFocus_ = window;
-  const WindowState* state = Find(window);
+  const WaylandWindow* state = Find(window);
   if (state->fullScreen && state->native && state->native->toplevel) QueueInput(window, {msg::kActivateApp, 1, 0});
 }
 
@@ -106,7 +102,7 @@ void WaylandWindowSystem::KeyboardLeft(wl_surface* surface) {
   if (keyboardFocus_ == window) keyboardFocus_ = kNoWindow;
   if (!TakesInput(window)) return;
   // A full-screen window among the others loses the activation with the keyboard.
-  const WindowState* state = Find(window);
+  const WaylandWindow* state = Find(window);
   if (state->fullScreen && state->native && state->native->toplevel) QueueInput(window, {msg::kActivateApp, 0, 0});
 }
 

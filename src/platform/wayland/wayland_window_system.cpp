@@ -25,14 +25,13 @@ std::unique_ptr<WaylandWindowSystem> WaylandWindowSystem::Open(const char* displ
 }
 
 WaylandWindowSystem::WaylandWindowSystem(wl_display* display, Clock& clock, std::string commandLine)
-    : display_(display),
-      clock_(clock),
-      commandLine_(std::move(commandLine)),
+    : LinuxWindowSystem(clock, std::move(commandLine)),
+      display_(display),
       registry_(wl_display_get_registry(display)),
       xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
 
 WaylandWindowSystem::~WaylandWindowSystem() {
-  for (auto& [handle, state] : windows_) DestroySurface(state.native);
+  for (auto& [handle, state] : windows_) DestroySurface(Of(*state).native);
   for (auto& [name, cover] : covers_) DestroySurface(cover);
   for (const auto& output : outputs_.All()) wl_output_destroy(output.proxy);
   if (keyboard_) wl_keyboard_destroy(keyboard_);
@@ -53,24 +52,15 @@ WaylandWindowSystem::~WaylandWindowSystem() {
   if (signalPipe_ >= 0) close(signalPipe_);
 }
 
-WaylandWindowSystem::WindowState* WaylandWindowSystem::Find(WindowHandle window) {
-  const auto found = windows_.find(window);
-  return found == windows_.end() ? nullptr : &found->second;
-}
-
 WindowHandle WaylandWindowSystem::CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title) {
   const WindowHandle window = NewHandle();
-  WindowState state;
-  state.kind = Kind::Frame;
-  state.className = kAppId;
-  state.title = title;
-  state.width = width;
-  state.height = height;
-  state.native = MakeSurface(window);
-  MakeToplevel(*state.native, title);
-  wl_surface_commit(state.native->surface);
-  NativeSurface& native = *state.native;
-  windows_.emplace(window, std::move(state));
+  auto state = std::make_unique<WaylandWindow>();
+  DescribeFrame(*state, kAppId, title, width, height);
+  state->native = MakeSurface(window);
+  MakeToplevel(*state->native, title);
+  wl_surface_commit(state->native->surface);
+  NativeSurface& native = *state->native;
+  Add(window, std::move(state));
   drawOn_ = window;
   AwaitConfigure(native);
   return window;
@@ -79,28 +69,22 @@ WindowHandle WaylandWindowSystem::CreateFrameWindow(std::int32_t width, std::int
 // Windows.
 
 WindowHandle WaylandWindowSystem::GetParent(WindowHandle window) {
-  const WindowState* state = Find(window);
+  const WaylandWindow* state = Find(window);
   return state ? state->parent : kNoWindow;
 }
 
 WindowHandle WaylandWindowSystem::FindWindow(std::string_view className, std::string_view title) {
   for (const auto& [handle, state] : windows_) {
-    if (state.className == className && state.title == title) return handle;
+    if (state->className == className && state->title == title) return handle;
   }
   return kNoWindow;
 }
 
 bool WaylandWindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
-  const WindowState* state = Find(window);
+  const WaylandWindow* state = Find(window);
   if (!state) return false;
   rect = {0, 0, state->width, state->height};
   return true;
-}
-
-void WaylandWindowSystem::InvalidateRect(WindowHandle window) {
-  if (Find(window) && !queue_.Find(window, msg::kPaint, msg::kPaint, false, clock_.TickCount())) {
-    queue_.PostInput(Message{window, msg::kPaint, 0, 0});
-  }
 }
 
 WindowRect WaylandWindowSystem::ScreenRect() {
@@ -116,33 +100,19 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
   WindowHandle window = kNoWindow;
   if (child) {
     // A surface shows one picture: the saver's window inside the frame is the frame itself.
-    WindowState* frame = drawOn_ && creation.parent == *drawOn_ ? Find(*drawOn_) : nullptr;
+    WaylandWindow* frame = drawOn_ && creation.parent == *drawOn_ ? Find(*drawOn_) : nullptr;
     if (!frame) return kNoWindow;
     window = *drawOn_;
-    frame->className = windowClass->className;
-    frame->classStyle = windowClass->style;
-    frame->procedure = windowClass->procedure;
-    frame->parent = creation.parent;
-    frame->createdWidth = frame->width;
-    frame->createdHeight = frame->height;
+    TakeChildClass(*frame, *windowClass, creation.parent);
   } else {
     window = NewHandle();
-    WindowState state;
-    state.className = windowClass->className;
-    state.title = creation.title;
-    state.classStyle = windowClass->style;
-    state.procedure = windowClass->procedure;
-    state.parent = creation.parent;
-    state.fullScreen = (creation.extendedStyle & msg::kWsExTopmost) != 0;
-    state.width = creation.width;
-    state.height = creation.height;
-    state.createdWidth = std::max(creation.width, 0);
-    state.createdHeight = std::max(creation.height, 0);
-    windows_.emplace(window, std::move(state));
+    auto state = std::make_unique<WaylandWindow>();
+    Describe(*state, *windowClass, creation);
+    Add(window, std::move(state));
   }
 
   // The surface and its role come first: a GL device starts on it at WM_CREATE.
-  WindowState* state = Find(window);
+  WaylandWindow* state = Find(window);
   if (!child && (creation.style & msg::kWsVisible) != 0) {
     state->native = MakeSurface(window);
     const OutputList::Output* first = outputs_.First();
@@ -170,62 +140,8 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
   return Find(window) ? window : kNoWindow;
 }
 
-
-// Messages.
-
-bool WaylandWindowSystem::GetMessage(Message& message) {
-  for (;;) {
-    Pump(0);
-    if (const auto next = queue_.Take(clock_.TickCount())) {
-      message = *next;
-      return message.message != msg::kQuit;
-    }
-    Pump(queue_.MsUntilNextTimer(clock_.TickCount()));
-  }
-}
-
-std::intptr_t WaylandWindowSystem::DispatchMessage(const Message& message) {
-  return CallProcedure(message.window, message.message, message.wParam, message.lParam);
-}
-
-bool WaylandWindowSystem::PeekMessage(Message& message, WindowHandle window, std::uint32_t first, std::uint32_t last,
-                                      std::uint32_t flags) {
-  Pump(0);
-  const auto found = queue_.Find(window, first, last, (flags & msg::kPmRemove) != 0, clock_.TickCount());
-  if (!found) return false;
-  message = *found;
-  return true;
-}
-
-void WaylandWindowSystem::PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                      std::intptr_t lParam) {
-  if (window == kNoWindow || Find(window)) queue_.Post(Message{window, message, wParam, lParam});
-}
-
-std::intptr_t WaylandWindowSystem::CallProcedure(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                                 std::intptr_t lParam) {
-  WindowState* state = Find(window);
-  if (!state) return 0;
-  if (state->kind == Kind::Dialog) {
-    return DialogDefault(*this, window, message, state->dialog->HandleDialogMessage(window, message, wParam, lParam));
-  }
-  if (!state->procedure) return DefWindowProc(window, message, wParam, lParam);
-  return state->procedure->HandleMessage(window, message, wParam, lParam);
-}
-
-std::intptr_t WaylandWindowSystem::DefWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t,
-                                                 std::intptr_t) {
-  if (message == msg::kClose) DestroyWindow(window);
-  return 0;
-}
-
-void WaylandWindowSystem::DestroyWindow(WindowHandle window) {
-  WindowState* state = Find(window);
-  if (!state || state->destroying) return;
-  state->destroying = true;
-  CallProcedure(window, msg::kDestroy, 0, 0);
-  queue_.DropWindow(window);
-  DestroySurface(Find(window)->native);
+void WaylandWindowSystem::DestroyNative(WindowHandle window, WindowState& state) {
+  DestroySurface(Of(state).native);
   if (window == fullScreenWindow_) {
     fullScreenWindow_ = kNoWindow;
     for (auto& [name, cover] : covers_) DestroySurface(cover);
@@ -234,18 +150,4 @@ void WaylandWindowSystem::DestroyWindow(WindowHandle window) {
   if (keyboardFocus_ == window) keyboardFocus_ = kNoWindow;
   if (pointerFocus_ == window) pointerFocus_ = kNoWindow;
   if (drawOn_ == window) drawOn_.reset();
-  windows_.erase(window);
-  modals_.Destroyed(window);
-}
-
-bool WaylandWindowSystem::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) {
-  if (!Find(window)) return false;
-  queue_.SetTimer(window, id, std::max(periodMs, 1u), clock_.TickCount());
-  return true;
-}
-
-// A fault on Linux is a signal that ends the process; there is no filter to ask.
-std::int32_t WaylandWindowSystem::RunGuarded(const std::function<std::int32_t()>& body,
-                                             const std::function<void()>&) {
-  return body();
 }

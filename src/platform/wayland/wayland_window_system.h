@@ -6,17 +6,10 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/linux_windows/message_queue.h"
-#include "platform/linux_windows/modal_dialogs.h"
-#include "platform/linux_windows/win32_input.h"
-#include "platform/linux_windows/window_classes.h"
-#include "platform/soft/surface/pixel_surface.h"
-#include "platform/soft/surface/window_surfaces.h"
+#include "platform/linux_windows/linux_window_system.h"
 #include "platform/wayland/output_list.h"
 #include "platform/wayland/wayland_input.h"
-#include "platform/window_system.h"
 
-class FrameRateLine;
 class ShmBuffers;
 struct wl_callback;
 struct wl_compositor;
@@ -61,15 +54,13 @@ struct zxdg_toplevel_decoration_v1;
 // the black covers are drawn at scale 1.
 //
 // A compositor that goes away ends the process: one line on stderr, exit code 1.
-class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
+class WaylandWindowSystem final : public LinuxWindowSystem {
  public:
   // Connects (nullptr: $WAYLAND_DISPLAY) and learns the globals and the
   // outputs; nullptr when no compositor answers, or it lacks what every
   // window needs (wl_compositor, wl_shm, xdg_wm_base).
   static std::unique_ptr<WaylandWindowSystem> Open(const char* displayName, Clock& clock, std::string commandLine);
   ~WaylandWindowSystem() override;
-  WaylandWindowSystem(const WaylandWindowSystem&) = delete;
-  WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
 
   bool HasLayerShell() const { return layerShell_ != nullptr; }
   // Full-screen windows become the desktop's wallpaper: on the background
@@ -81,25 +72,17 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   // runs in a window of its own; its size follows the compositor's, and
   // its close button closes it. The saver draws on it directly.
   WindowHandle CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title);
-  // Writes the frame-rate line over every frame shown in a saver window.
-  void ShowFrameRate(FrameRateLine* line) { frameRate_ = line; }
 
   // For EGL: the connection and a window's surface (nullptr when it has none),
   // and the buffer scale its buffers are to have (1 where it cannot be set).
   wl_display* Display() const { return display_; }
   wl_surface* WaylandSurfaceOf(WindowHandle window);
   std::int32_t BufferScaleOf(WindowHandle window);
-  // GL draws the window's picture from now on: its pixel surface is no longer shown in it.
-  void LeavePictureToGl(WindowHandle window);
 
-  // WindowSurfaces.
-  PixelSurface* SurfaceOf(WindowHandle window) override;
+  // WindowSurfaces: the screen is also on every output of a wallpaper.
   void SurfaceChanged(WindowHandle window) override;
 
   // WindowSystem.
-  const char* CommandLine() override { return commandLine_.c_str(); }
-  const char* CharNext(const char* position) override { return NextUtf8Character(position); }
-  ModuleHandle OwnModule() override { return 1; }
   bool IsWindow(WindowHandle window) override { return Find(window) != nullptr; }
   WindowHandle GetForegroundWindow() override { return keyboardFocus_; }
   void SetForegroundWindow(WindowHandle) override {}  // the compositor alone gives the keyboard
@@ -108,70 +91,31 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
   // 96 per unit of the window's buffer scale; without a window, of the first output's.
   std::int32_t DpiForWindow(WindowHandle window) override;
-  void InvalidateRect(WindowHandle window) override;
   WindowRect ScreenRect() override;
-  std::uintptr_t LoadIcon(ModuleHandle, std::uint32_t) override { return 0; }
-  std::uintptr_t BlackBrush() override { return 1; }
-  bool RegisterClass(const WindowClass& windowClass) override { return classes_.Register(windowClass); }
   WindowHandle CreateWindowEx(const WindowCreation& creation) override;
-  std::uint32_t RegisterWindowMessage(std::string_view name) override { return classes_.RegisterMessage(name); }
   void SetCursorNone() override;
-  bool GetMessage(Message& message) override;
-  void TranslateMessage(const Message&) override {}
-  std::intptr_t DispatchMessage(const Message& message) override;
-  bool PeekMessage(Message& message, WindowHandle window, std::uint32_t first, std::uint32_t last,
-                   std::uint32_t flags) override;
-  void PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
-  std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                            std::intptr_t lParam) override {
-    return CallProcedure(window, message, wParam, lParam);
-  }
-  void PostQuitMessage(std::int32_t exitCode) override { queue_.PostQuit(exitCode); }
-  std::intptr_t DefWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam) override;
-  bool SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) override;
-  void KillTimer(WindowHandle window, std::uint32_t id) override { queue_.KillTimer(window, id); }
-  std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
-                          std::uint32_t flags) override;
   std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
                                DialogProcedure& procedure) override;
-  void EndDialog(WindowHandle dialog, std::intptr_t result) override;
-  std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) override;
 
   // A wl_surface with its role and its buffers (the listeners' data).
   struct NativeSurface;
 
  private:
-  enum class Kind {
-    Saver,   // made by CreateWindowEx, shows the screen surface
-    Dialog,  // a modal dialog's window
-    Frame    // a top-level window the saver draws on
-  };
-  struct WindowState {
-    Kind kind = Kind::Saver;
-    std::string className;
-    std::string title;
-    std::uint32_t classStyle = 0;
-    WindowProcedure* procedure = nullptr;
-    DialogProcedure* dialog = nullptr;
-    WindowHandle parent = kNoWindow;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t createdWidth = 0;  // the surface's size: the client area at creation
-    std::int32_t createdHeight = 0;
-    PixelSurface surface;
-    PixelSurface* showing = nullptr;  // what its surface shows
-    std::unique_ptr<NativeSurface> native;
-    bool fullScreen = false;
-    bool destroying = false;
-    bool glPicture = false;
+  struct WaylandWindow final : WindowState {
+    std::unique_ptr<NativeSurface> native;  // its wl_surface once shown
   };
 
   WaylandWindowSystem(wl_display* display, Clock& clock, std::string commandLine);
   friend struct WaylandListeners;
   static constexpr const char* kAppId = "glimmerdash";
 
-  WindowState* Find(WindowHandle window);
+  WaylandWindow* Find(WindowHandle window) {
+    return static_cast<WaylandWindow*>(LinuxWindowSystem::Find(window));
+  }
+  WaylandWindow& Add(WindowHandle window, std::unique_ptr<WaylandWindow> state) {
+    return static_cast<WaylandWindow&>(LinuxWindowSystem::Add(window, std::move(state)));
+  }
+  static WaylandWindow& Of(WindowState& state) { return static_cast<WaylandWindow&>(state); }
   WindowHandle NewHandle() { return nextHandle_++; }
 
   // Outputs, scales and covers (wayland_outputs.cpp).
@@ -199,11 +143,13 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   void AwaitConfigure(const NativeSurface& native);
   void Configured(NativeSurface& native, std::int32_t width, std::int32_t height);
   // The window's client area becomes the surface's size in its buffers' pixels.
-  void FollowSize(NativeSurface& native, WindowState& state, bool first);
+  void FollowSize(NativeSurface& native, WaylandWindow& state, bool first);
   void ClosedByCompositor(NativeSurface& native);
 
   // What the surfaces show (surface_pictures.cpp).
-  void Show(WindowHandle window, PixelSurface& surface);
+  void Present(WindowHandle window, WindowState& state, PixelSurface& picture) override;
+  // The window drawn on, else the full-screen one; else the first output.
+  WindowRect ScreenSurfaceRect() override;
   // Puts the picture into a free buffer and commits it, asking for the next frame callback.
   void Commit(NativeSurface& native, const PixelSurface& picture);
   // A surface no buffer of which fits in a wl_shm pool: one line, and the
@@ -230,21 +176,19 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   void HideCursorOver(std::uint32_t serial);
   WindowHandle WindowOf(wl_surface* surface) const;
   bool TakesInput(WindowHandle window);
-  void QueueInput(WindowHandle window, const InputMessage& input);
 
   // The compositor's side of the message loop (wayland_event_loop.cpp): reads
   // and dispatches what it has sent, waiting up to `timeoutMs` (none: no
   // limit) for something to come.
   void Pump(std::optional<std::uint32_t> timeoutMs);
+  void ReadEvents() override { Pump(0); }
+  void WaitForEvents(std::optional<std::uint32_t> deadline) override { Pump(MsUntil(deadline)); }
   [[noreturn]] void CompositorGone();
 
-  std::intptr_t CallProcedure(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam);
-  void DestroyWindow(WindowHandle window);
+  // Its surface and covers, the focus and the window drawn on let go.
+  void DestroyNative(WindowHandle window, WindowState& state) override;
 
   wl_display* display_;
-  Clock& clock_;
-  std::string commandLine_;
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   std::uint32_t compositorVersion_ = 0;
@@ -264,14 +208,7 @@ class WaylandWindowSystem final : public WindowSystem, public WindowSurfaces {
   std::map<std::uint32_t, std::unique_ptr<NativeSurface>> covers_;  // by output name
   WindowHandle fullScreenWindow_ = kNoWindow;
 
-  WindowClasses classes_;
-  MessageQueue queue_;
-  std::map<WindowHandle, WindowState> windows_;
   WindowHandle nextHandle_ = 0x100;
-  std::optional<WindowHandle> drawOn_;
-  PixelSurface screen_;
-  FrameRateLine* frameRate_ = nullptr;
-  ModalDialogs modals_;
 
   WindowHandle keyboardFocus_ = kNoWindow;
   WindowHandle pointerFocus_ = kNoWindow;

@@ -1,32 +1,13 @@
-// The dialog manager and message boxes of the X11 window system: a modal
-// dialog is a fixed-size top-level window with its own message loop, a
-// message box a line on stderr.
+// The modal dialogs of the X11 window system: a fixed-size top-level window
+// with its own message loop.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "platform/linux_windows/modal_dialogs.h"
-#include "platform/linux_windows/window_classes.h"
 #include "platform/messages.h"
 #include "platform/x11/true_color_visual.h"
 #include "platform/x11/window_events.h"
 #include "platform/x11/x11_window_system.h"
 #include "platform/x11/x_error_trap.h"
-
-namespace {
-
-constexpr std::string_view kDialogClass = "#32770";
-
-}  // namespace
-
-std::intptr_t X11WindowSystem::CallDialog(WindowHandle window, WindowState& state, std::uint32_t message,
-                                          std::uintptr_t wParam, std::intptr_t lParam) {
-  return DialogDefault(*this, window, message, state.dialog->HandleDialogMessage(window, message, wParam, lParam));
-}
-
-std::int32_t X11WindowSystem::MessageBox(WindowHandle, std::string_view text, std::string_view title,
-                                         std::uint32_t) {
-  return MessageBoxOnStderr(text, title);
-}
 
 std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templateId, WindowHandle parent,
                                               DialogProcedure& procedure) {
@@ -50,22 +31,15 @@ std::intptr_t X11WindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t templa
     XSetTransientForHint(display_, window, parent);
   }
 
-  WindowState state;
-  state.kind = Kind::Dialog;
-  state.className = kDialogClass;
-  state.dialog = &procedure;
-  state.parent = parent;
-  state.width = size->width;
-  state.height = size->height;
-  state.createdWidth = size->width;
-  state.createdHeight = size->height;
-  windows_.emplace(window, std::move(state));
+  auto state = std::make_unique<X11Window>();
+  DescribeDialog(*state, procedure, parent, size->caption, size->width, size->height);
+  Add(window, std::move(state));
 
   const std::intptr_t result = modals_.Run(*this, window, [this, window] {
     XMapRaised(display_, window);
     SetForegroundWindow(window);
   });
-  DestroyWindow(window, false);
+  DestroyWindow(window);
   return result;
 }
 

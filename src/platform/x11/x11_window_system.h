@@ -6,17 +6,11 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/soft/surface/pixel_surface.h"
-#include "platform/soft/surface/window_surfaces.h"
-#include "platform/window_system.h"
-#include "platform/linux_windows/message_queue.h"
-#include "platform/linux_windows/modal_dialogs.h"
-#include "platform/linux_windows/window_classes.h"
+#include "platform/linux_windows/linux_window_system.h"
 #include "platform/x11/input_grabs.h"
 #include "platform/x11/randr_monitors.h"
 
 class DoubleClicks;
-class FrameRateLine;
 class SurfacePresenter;
 struct _XDisplay;
 union _XEvent;
@@ -34,13 +28,11 @@ struct WindowVisual;
 // Full-screen popups (WS_POPUP with WS_EX_TOPMOST) are override-redirect
 // windows above all others that take the input focus; children are X
 // subwindows; dialogs are ordinary top-level windows of a fixed size.
-class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
+class X11WindowSystem final : public LinuxWindowSystem {
  public:
   // Opens the display (nullptr: $DISPLAY); nullptr when it cannot be opened.
   static std::unique_ptr<X11WindowSystem> Open(const char* displayName, Clock& clock, std::string commandLine);
   ~X11WindowSystem() override;
-  X11WindowSystem(const X11WindowSystem&) = delete;
-  X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
   WindowHandle ScreenRoot() const;
   // Where the user asked a new frame window to go: its top-left corner on the
@@ -61,8 +53,6 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   // destroy, nor to take input from; its destruction ends the saver. The
   // screen surface then has the window's size, so the picture is not scaled.
   void DrawDirectlyOn(WindowHandle window);
-  // Writes the frame-rate line over every frame shown in a saver window.
-  void ShowFrameRate(FrameRateLine* line) { frameRate_ = line; }
   bool UsesSharedMemory() const;
   // The windows made here use a TrueColor visual, the screen's default when
   // it is one; false when the screen has none, so nothing could be shown.
@@ -70,20 +60,11 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   // Whether `window` (another program's) shows colours as the saver draws them.
   bool ShowsTrueColor(WindowHandle window);
   _XDisplay* XDisplay() const { return display_; }
-  // GL draws the window's picture from now on: its surface is no longer shown in it.
-  void LeavePictureToGl(WindowHandle window);
   // The X window in which a window's picture is shown: the window itself, or
   // for a full-screen window over several monitors its child on the primary one.
   WindowHandle PictureWindow(WindowHandle window);
 
-  // WindowSurfaces.
-  PixelSurface* SurfaceOf(WindowHandle window) override;
-  void SurfaceChanged(WindowHandle window) override;
-
   // WindowSystem.
-  const char* CommandLine() override { return commandLine_.c_str(); }
-  const char* CharNext(const char* position) override;
-  ModuleHandle OwnModule() override;
   bool IsWindow(WindowHandle window) override;
   WindowHandle GetForegroundWindow() override;
   void SetForegroundWindow(WindowHandle window) override;
@@ -92,59 +73,18 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
   // Xft.dpi, the one dpi of every window here.
   std::int32_t DpiForWindow(WindowHandle) override { return dpi_; }
-  void InvalidateRect(WindowHandle window) override;
   WindowRect ScreenRect() override;
-  std::uintptr_t LoadIcon(ModuleHandle module, std::uint32_t resource) override;
-  std::uintptr_t BlackBrush() override;
-  bool RegisterClass(const WindowClass& windowClass) override;
   WindowHandle CreateWindowEx(const WindowCreation& creation) override;
-  std::uint32_t RegisterWindowMessage(std::string_view name) override;
   void SetCursorNone() override;
-  bool GetMessage(Message& message) override;
-  void TranslateMessage(const Message& message) override;
-  std::intptr_t DispatchMessage(const Message& message) override;
-  bool PeekMessage(Message& message, WindowHandle window, std::uint32_t first, std::uint32_t last,
-                   std::uint32_t flags) override;
-  void PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
-  std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                            std::intptr_t lParam) override;
-  void PostQuitMessage(std::int32_t exitCode) override;
-  std::intptr_t DefWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam) override;
-  bool SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) override;
-  void KillTimer(WindowHandle window, std::uint32_t id) override;
-  std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
-                          std::uint32_t flags) override;
   std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,
                                DialogProcedure& procedure) override;
   void EndDialog(WindowHandle dialog, std::intptr_t result) override;
-  std::int32_t RunGuarded(const std::function<std::int32_t()>& body, const std::function<void()>& onFault) override;
 
  private:
-  enum class Kind {
-    Saver,   // made by CreateWindowEx, shows the screen surface
-    Dialog,  // a modal dialog's window
-    Frame,   // a top-level window the saver draws on
-    Adopted  // another program's window the saver draws on
-  };
-  struct WindowState {
-    Kind kind = Kind::Saver;
-    std::string className;
-    std::uint32_t classStyle = 0;
-    WindowProcedure* procedure = nullptr;
-    DialogProcedure* dialog = nullptr;
-    WindowHandle parent = kNoWindow;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t createdWidth = 0;  // the surface's size: the client area at creation
-    std::int32_t createdHeight = 0;
-    PixelSurface surface;
-    PixelSurface* showing = nullptr;  // what it shows, again when the server asks
+  struct X11Window final : WindowState {
     bool mapped = false;
-    bool fullScreen = false;  // over all others: takes the keyboard and the pointer once shown
-    bool wantsFocus = false;
-    bool destroying = false;
-    bool glPicture = false;  // drawn by GL, not from a surface
+    bool wantsFocus = false;  // given the focus once mapped
+    bool xWindowGone = false;  // destroyed by someone else: nothing left to destroy
     // Over several monitors: the child on the primary monitor that shows the
     // picture, whose size is the client area the host is told of.
     WindowHandle picture = kNoWindow;
@@ -154,41 +94,36 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
 
   X11WindowSystem(_XDisplay* display, Clock& clock, std::string commandLine);
 
-
-  WindowState* Find(WindowHandle window);
+  X11Window* Find(WindowHandle window) { return static_cast<X11Window*>(LinuxWindowSystem::Find(window)); }
+  X11Window& Add(WindowHandle window, std::unique_ptr<X11Window> state) {
+    return static_cast<X11Window&>(LinuxWindowSystem::Add(window, std::move(state)));
+  }
   // The window whose picture `window` shows, or `window` itself.
   WindowHandle OwnerOf(WindowHandle window);
   // The child that shows a full-screen window's picture on the primary
   // monitor, when the window (covering `covered` of the screen) covers more
   // than that monitor; none otherwise.
-  void PlacePictureOnPrimaryMonitor(WindowHandle window, WindowState& state, const WindowRect& covered);
+  void PlacePictureOnPrimaryMonitor(WindowHandle window, X11Window& state, const WindowRect& covered);
   // The full-screen windows and their pictures to the screen's monitors now.
   void FollowMonitors();
   void SetNames(WindowHandle window, std::string_view className, std::string_view title);
   void WatchCloseBox(WindowHandle window);
-  // Reads the events the server has sent, without waiting.
-  void ReadEvents();
   void HandleEvent(_XEvent& event);
-  void QueueInput(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
-  // Destroys a window of ours: WM_DESTROY first, then its timers, queued
-  // messages and the X window (unless someone else destroyed it or owns it).
-  void DestroyWindow(WindowHandle window, bool xWindowGone);
-  std::intptr_t CallProcedure(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam);
-  // A dialog's messages: its procedure first, then the dialog manager's
-  // default handling of what the procedure leaves.
-  std::intptr_t CallDialog(WindowHandle window, WindowState& state, std::uint32_t message, std::uintptr_t wParam,
-                           std::intptr_t lParam);
-  void Show(WindowHandle window, PixelSurface& surface);
   // Tries the missing grabs when due; a window that has had neither for a
   // while loses the activation, as if another program had taken it.
   void KeepGrabs();
-  // Until the server sends something or the timeout (none: no limit) has passed.
-  void WaitForEvents(std::optional<std::uint32_t> timeoutMs);
+
+  // LinuxWindowSystem.
+  void ReadEvents() override;
+  void WaitForEvents(std::optional<std::uint32_t> deadline) override;
+  void Present(WindowHandle window, WindowState& state, PixelSurface& picture) override;
+  // The X window, unless someone else destroyed it or owns it.
+  void DestroyNative(WindowHandle window, WindowState& state) override;
+  // A hack's whole world is the window it was given: a back buffer of that
+  // size is shown unscaled, whatever the size of the screen.
+  WindowRect ScreenSurfaceRect() override;
 
   _XDisplay* display_;
-  Clock& clock_;
-  std::string commandLine_;
   unsigned long wmProtocols_;  // X atoms and cursor ids
   unsigned long wmDeleteWindow_;
   unsigned long netWmName_;
@@ -198,14 +133,7 @@ class X11WindowSystem final : public WindowSystem, public WindowSurfaces {
   std::unique_ptr<DoubleClicks> doubleClicks_;
   std::unique_ptr<WindowVisual> visual_;  // none when the screen has no TrueColor visual
   std::int32_t dpi_;
-  MessageQueue queue_;
-  WindowClasses classes_;
-  std::map<WindowHandle, WindowState> windows_;
-  std::optional<WindowHandle> drawOn_;
-  PixelSurface screen_;
   std::optional<WindowRect> pictureScreen_;  // the screen surface's size when it is one monitor's
-  FrameRateLine* frameRate_ = nullptr;
-  ModalDialogs modals_;
   InputGrabs grabs_;
   MonitorChanges monitorChanges_;
 };
