@@ -4,6 +4,8 @@
 
 #include "bench_sizes.h"
 #include "bench_names.h"
+#include "platform/soft/device/sprite_fill.h"
+#include "platform/soft/device/triangle_fill.h"
 
 namespace {
 
@@ -108,7 +110,8 @@ void PrintSummaryTable(const CollectingReporter& results) {
                 Format(prescaled, "%.3f").c_str(), Format(Divide(prescaled, oursNs), "%.2fx").c_str());
   }
 
-  std::printf("\n== Whole frame (simulation, both passes, overlay), one thread\n");
+  std::printf("\n== Whole frame (simulation, both passes, overlay), one thread; lanes: floor %d, sprites %d\n",
+              SixteenLanesAvailable() ? 16 : EightLanesAvailable() ? 8 : 4, SixteenLaneSpritesAvailable() ? 16 : 4);
   std::printf("  %-8s %-10s %10s %10s %12s %12s\n", "scene", "size", "frame ms", "memset ms", "frame/memset",
               "ns/px");
   for (const BenchScene scene : kBenchScenes) {
@@ -213,8 +216,14 @@ void PrintSummaryTable(const CollectingReporter& results) {
   const auto four = Divide(uhd, summary.Ms(FrameName(BenchScene::Default, kFrameSizes[2], 4)));
   const auto eight = Divide(uhd, summary.Ms(FrameName(BenchScene::Default, kFrameSizes[2], 8)));
   PrintGoal("1920x1080 frame <= 5 ms on one thread", frame, "%.3f ms", frame && *frame <= 5.0);
+  // A frame against what writing it once costs: the memset of a frame of that size, in the same run.
+  const auto fullHdMemsets = Divide(frame, summary.Ms(MemsetName(kFullHd)));
+  PrintGoal("1920x1080 frame <= 24 memsets of that frame", fullHdMemsets, "%.1fx",
+            fullHdMemsets && *fullHdMemsets <= 24.0);
   PrintGoal("1920x1080 dense frame <= 10 ms on one thread", dense, "%.3f ms", dense && *dense <= 10.0);
   PrintGoal("3840x2160 frame <= 20 ms on one thread", uhd, "%.3f ms", uhd && *uhd <= 20.0);
+  const auto uhdMemsets = Divide(uhd, summary.Ms(MemsetName(kFrameSizes[2])));
+  PrintGoal("3840x2160 frame <= 14 memsets of that frame", uhdMemsets, "%.1fx", uhdMemsets && *uhdMemsets <= 14.0);
   PrintGoal("1920x1080 opening frame <= 10 ms on one thread", opening, "%.3f ms", opening && *opening <= 10.0);
   PrintGoal("1920x1080 average of a run's first frames <= 6 ms", runAverage, "%.3f ms",
             runAverage && *runAverage <= 6.0);
