@@ -308,19 +308,27 @@ void FillSprite(PixelSurface& target, const SpriteSetup& sprite, const std::uint
   const std::int32_t endY = std::min(bottom + 1, covered.bottom);
   if (covered.Empty() || firstY >= endY) return;
   const IndexedTexture& texture = *sprite.texture;
-  const bool sixteen = width == FillWidth::Widest && FitsSixteenLaneSprites(texture) && SixteenLaneSpritesAvailable();
   const float w = sprite.w;
   const std::int32_t count = covered.right - covered.left;
+  if (width == FillWidth::Widest && FitsSixteenLaneSprites(texture) && SixteenLaneSpritesAvailable()) {
+    // The texel rows of up to 64 rows at a time, then those rows at once.
+    constexpr std::int32_t kRowsAtATime = 64;
+    static_assert(kRowsAtATime % kRowsAtOnce == 0);
+    std::int32_t rows[kRowsAtATime];
+    const SixteenLaneTexture lanes{texture.indices.data(), texture.width, texture.colours};
+    for (std::int32_t y = firstY; y < endY; y += kRowsAtATime) {
+      const std::int32_t rowCount = std::min(kRowsAtATime, endY - y);
+      for (std::int32_t k = 0; k < rowCount; k += kRowsAtOnce) TexelRows(sprite, w, y + k, rows + k);
+      AddTexelRowsSixteenLanes(target.Row(y) + covered.left, target.width, lanes, rows, rowCount, columns, added,
+                               count);
+    }
+    return;
+  }
   std::int32_t rows[kRowsAtOnce];
   for (std::int32_t y = firstY; y < endY; ++y) {
     const std::int32_t k = (y - firstY) % kRowsAtOnce;
     if (k == 0) TexelRows(sprite, w, y, rows);
     const std::uint8_t* texels = texture.indices.data() + static_cast<std::size_t>(rows[k]) * texture.width;
-    std::uint32_t* row = target.Row(y) + covered.left;
-    if (sixteen) {
-      AddTexelRowSixteenLanes(row, texels, texture.width, columns, added, texture.colours, count);
-    } else {
-      AddTexelRow(row, texels, columns, added, count);
-    }
+    AddTexelRow(target.Row(y) + covered.left, texels, columns, added, count);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -106,8 +107,14 @@ bool SixteenLaneSpritesAvailable();
 inline bool FitsSixteenLaneSprites(const IndexedTexture& texture) {
   return texture.width <= 64 && texture.colours <= 64;
 }
-// One row of `count` pixels sixteen at a time, only where SixteenLaneSpritesAvailable
-// and for a texture that FitsSixteenLaneSprites: row[i] = SaturatedSum(row[i], added[texels[columns[i]]]).
-void AddTexelRowSixteenLanes(std::uint32_t* row, const std::uint8_t* texels, std::int32_t textureWidth,
-                             const std::int32_t* columns, const std::uint32_t* added, std::int32_t colours,
-                             std::int32_t count);
+// What the sixteen-lane rows read of an IndexedTexture.
+struct SixteenLaneTexture {
+  const std::uint8_t* indices;
+  std::int32_t width, colours;
+};
+// `rowCount` rows of `count` pixels from `row` on, `stride` pixels apart, sixteen at a time, only
+// where SixteenLaneSpritesAvailable and for a texture that FitsSixteenLaneSprites: pixel i of row k
+// becomes SaturatedSum(pixel, added[the texel at columns[i] in texture row texelRows[k]]).
+void AddTexelRowsSixteenLanes(std::uint32_t* row, std::ptrdiff_t stride, const SixteenLaneTexture& texture,
+                              const std::int32_t* texelRows, std::int32_t rowCount, const std::int32_t* columns,
+                              const std::uint32_t* added, std::int32_t count);
