@@ -18,11 +18,10 @@ struct BlendStates {
   bool operator==(const BlendStates&) const = default;
 };
 
-struct DeviceStates : BlendStates {
+struct DeviceStates {
+  BlendStates blend;
   std::uint32_t magFilter = d3d::kMagPoint;
   std::uint32_t minFilter = d3d::kMinPoint;
-  BlendStates& Blend() { return *this; }
-  const BlendStates& Blend() const { return *this; }
   bool operator==(const DeviceStates&) const = default;
 };
 

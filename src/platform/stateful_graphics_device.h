@@ -29,18 +29,18 @@ class StatefulGraphicsDevice : public GraphicsDevice {
   void SetRenderState(RenderState state, std::uint32_t value) override {
     if (!device_) return;
     switch (state) {
-      case RenderState::SrcBlend: states_.sourceBlend = value; return;
-      case RenderState::DestBlend: states_.destinationBlend = value; return;
-      case RenderState::AlphaBlendEnable: states_.alphaBlend = value != 0; return;
+      case RenderState::SrcBlend: states_.blend.sourceBlend = value; return;
+      case RenderState::DestBlend: states_.blend.destinationBlend = value; return;
+      case RenderState::AlphaBlendEnable: states_.blend.alphaBlend = value != 0; return;
       case RenderState::DitherEnable: return;  // eight bits a channel leave nothing to dither
     }
   }
   void SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) override {
     if (!device_ || stage != 0) return;
     switch (state) {
-      case TextureStageState::AlphaOp: states_.alphaOp = value; return;
-      case TextureStageState::AlphaArg1: states_.alphaArg1 = value; return;
-      case TextureStageState::AlphaArg2: states_.alphaArg2 = value; return;
+      case TextureStageState::AlphaOp: states_.blend.alphaOp = value; return;
+      case TextureStageState::AlphaArg1: states_.blend.alphaArg1 = value; return;
+      case TextureStageState::AlphaArg2: states_.blend.alphaArg2 = value; return;
       case TextureStageState::MagFilter: states_.magFilter = value; return;
       case TextureStageState::MinFilter: states_.minFilter = value; return;
     }

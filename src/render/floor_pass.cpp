@@ -9,6 +9,7 @@
 
 #include "platform/graphics_device.h"
 #include "render/blend_presets.h"
+#include "render/point_sprites.h"
 
 namespace {
 
@@ -120,15 +121,9 @@ std::uint32_t GlowColour(const Runner& runner) {
 }
 
 void BatchGlows(GlowBatch& batch, const RunnerPool& runners, const Matrix4& vp, ScreenSize screen, float mirrorSign) {
-  batch.Clear();
-  for (const Runner& runner : runners.slots) {
-    if (runner.state <= -1) continue;
-    const auto y = static_cast<float>(static_cast<double>(runner.y) * mirrorSign);
-    if (!SpriteVisible(ProjectedDepth(vp, runner.x, y, runner.z))) continue;
-    const ProjectedPoint point = ProjectPoint(vp, screen, runner.x, y, runner.z);
-    AppendSpriteQuad(batch, point.x, point.y, SpriteHalfSize(point.w, kGlowScale, screen.height), point.rhw,
-                     GlowColour(runner));
-  }
+  BatchPointSprites(
+      batch, runners.slots, [](const Runner& runner) { return runner.state > -1; }, GlowColour, kGlowScale, vp, screen,
+      mirrorSign);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/graphics_device.h"
 #include "render/blend_presets.h"
+#include "render/point_sprites.h"
 
 std::uint32_t SparkColour(const Spark& spark, bool reflected) {
   const std::uint32_t rgb = static_cast<std::uint32_t>(spark.r) << 16 | static_cast<std::uint32_t>(spark.g) << 8 |
@@ -13,15 +14,9 @@ std::uint32_t SparkColour(const Spark& spark, bool reflected) {
 
 void BatchSparks(SparkBatch& batch, const SparkPool& sparks, const Matrix4& vp, ScreenSize screen, float mirrorSign) {
   const bool reflected = mirrorSign == -1.0f;
-  batch.Clear();
-  for (const Spark& spark : sparks.slots) {
-    if (spark.lift <= -1) continue;
-    const auto y = static_cast<float>(static_cast<double>(spark.y) * mirrorSign);
-    if (!SpriteVisible(ProjectedDepth(vp, spark.x, y, spark.z))) continue;
-    const ProjectedPoint point = ProjectPoint(vp, screen, spark.x, y, spark.z);
-    AppendSpriteQuad(batch, point.x, point.y, SpriteHalfSize(point.w, kSparkScale, screen.height), point.rhw,
-                     SparkColour(spark, reflected));
-  }
+  BatchPointSprites(
+      batch, sparks.slots, [](const Spark& spark) { return spark.lift > -1; },
+      [reflected](const Spark& spark) { return SparkColour(spark, reflected); }, kSparkScale, vp, screen, mirrorSign);
 }
 
 void DrawSparks(GraphicsDevice& device, SparkBatch& batch, const SparkPool& sparks, const Matrix4& view,

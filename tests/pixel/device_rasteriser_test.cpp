@@ -30,13 +30,13 @@ void DrawRect(PixelSurface& target, float left, float top, float right, float bo
 
 RasterState Additive() {
   RasterState state;
-  state.Blend() = kAdditiveBlend;
+  state.blend = kAdditiveBlend;
   return state;
 }
 
 RasterState AlphaBlend() {
   RasterState state;
-  state.Blend() = kAlphaBlend;
+  state.blend = kAlphaBlend;
   return state;
 }
 

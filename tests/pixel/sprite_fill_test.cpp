@@ -48,7 +48,7 @@ PixelSurface PaletteTexture(std::mt19937& random) {
 
 RasterState AdditiveState(const PixelSurface& texture) {
   RasterState state;
-  state.Blend() = kAdditiveBlend;
+  state.blend = kAdditiveBlend;
   state.texture = &texture;
   return state;
 }
@@ -273,18 +273,18 @@ TEST(SpriteFill, StatesOtherThanTheAdditivePresetWithPointSamplingAreDeclined) {
   };
   const Case cases[] = {
       {"no texture", [](RasterState& s) { s.texture = nullptr; }},
-      {"no blending", [](RasterState& s) { s.alphaBlend = false; }},
-      {"alpha blending", [](RasterState& s) { s.destinationBlend = d3d::kBlendInvSrcAlpha; }},
+      {"no blending", [](RasterState& s) { s.blend.alphaBlend = false; }},
+      {"alpha blending", [](RasterState& s) { s.blend.destinationBlend = d3d::kBlendInvSrcAlpha; }},
       {"bilinear magnification", [](RasterState& s) { s.magFilter = kLinear; }},
       {"bilinear minification", [](RasterState& s) { s.minFilter = kLinear; }},
-      {"texture alpha alone", [](RasterState& s) { s.alphaOp = d3d::kOpSelectArg1; }},
-      {"texture alpha squared", [](RasterState& s) { s.alphaArg2 = d3d::kArgTexture; }},
+      {"texture alpha alone", [](RasterState& s) { s.blend.alphaOp = d3d::kOpSelectArg1; }},
+      {"texture alpha squared", [](RasterState& s) { s.blend.alphaArg2 = d3d::kArgTexture; }},
   };
   RasterState supported = AdditiveState(glow);
   supported.magFilter = kPoint;
   EXPECT_TRUE(SpriteStateSupported(supported));
   RasterState swapped = supported;  // the same product
-  std::swap(swapped.alphaArg1, swapped.alphaArg2);
+  std::swap(swapped.blend.alphaArg1, swapped.blend.alphaArg2);
   EXPECT_TRUE(SpriteStateSupported(swapped));
   for (const Case& c : cases) {
     RasterState state = supported;

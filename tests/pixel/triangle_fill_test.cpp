@@ -29,8 +29,8 @@ RasterState Blended(const PixelSurface* texture, std::uint32_t filter, std::uint
   state.texture = texture;
   state.magFilter = filter;
   state.minFilter = filter;
-  state.Blend() = kAlphaBlend;
-  state.destinationBlend = destinationBlend;
+  state.blend = kAlphaBlend;
+  state.blend.destinationBlend = destinationBlend;
   return state;
 }
 
@@ -60,9 +60,9 @@ TEST_P(TriangleFillBuild, MatchesTheReferenceLoopInEveryState) {
   const PixelSurface coloured = RandomTexture(16, 32, false, random);
   const PixelSurface odd = RandomTexture(48, 20, false, random);
   RasterState opaque = Blended(&coloured, d3d::kMagLinear, d3d::kBlendInvSrcAlpha);
-  opaque.alphaBlend = false;
+  opaque.blend.alphaBlend = false;
   RasterState swappedArguments = Blended(&grey, d3d::kMagLinear, d3d::kBlendInvSrcAlpha);
-  std::swap(swappedArguments.alphaArg1, swappedArguments.alphaArg2);
+  std::swap(swappedArguments.blend.alphaArg1, swappedArguments.blend.alphaArg2);
   struct Case {
     const char* what;
     RasterState state;

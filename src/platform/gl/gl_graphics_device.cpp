@@ -288,10 +288,10 @@ GlGraphicsDevice::DrawState GlGraphicsDevice::CurrentDrawState() const {
   // The filters matter only with a texture; without one, states that differ only there merge.
   state.linearMag = state.texture && states_.magFilter == d3d::kMagLinear;
   state.linearMin = state.texture && states_.minFilter == d3d::kMinLinear;
-  state.blend = states_.alphaBlend;
-  state.sourceFactor = states_.alphaBlend ? BlendFactor(states_.sourceBlend) : 0;
-  state.destinationFactor = states_.alphaBlend ? BlendFactor(states_.destinationBlend) : 0;
-  state.opacityPower = VertexAlphaUses(states_);
+  state.blend = states_.blend.alphaBlend;
+  state.sourceFactor = states_.blend.alphaBlend ? BlendFactor(states_.blend.sourceBlend) : 0;
+  state.destinationFactor = states_.blend.alphaBlend ? BlendFactor(states_.blend.destinationBlend) : 0;
+  state.opacityPower = VertexAlphaUses(states_.blend);
   return state;
 }
 

@@ -12,52 +12,16 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_window_system.h"
+#include "fakes/faulty_write_storage.h"
 #include "platform/posix/file_settings_storage.h"
 #include "settings/settings_file.h"
+#include "support/saver_settings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kOldFile = "DrawMode=1\nStartTime=99\nFrameRate=2\n";
-
-const std::string kSavedDefaults =
-    "//Yuzo_pak's - GlimmerDash Option Datafile\n"
-    "///////////////////////////////////////////////////\n"
-    "DrawMode=0\nStartTime=30\nFrameRate=0\n"
-    "\n//FrameRate (0 1/30Sec (1 1/15Sec (2 1/10Sec\n"
-    "\n//Default:0,30,0\n";
-
-// The real storage with the n-th write failing, as when the disk fills up part way.
-class FailingWriteStorage final : public SettingsStorage {
- public:
-  FailingWriteStorage(SettingsStorage& real, int failingWrite) : real_(real), failingWrite_(failingWrite) {}
-  std::unique_ptr<SettingsInput> OpenForReading() override { return real_.OpenForReading(); }
-  std::unique_ptr<SettingsOutput> CreateReplacement() override {
-    auto output = real_.CreateReplacement();
-    return output ? std::make_unique<Output>(std::move(output), failingWrite_) : nullptr;
-  }
-
- private:
-  class Output final : public SettingsOutput {
-   public:
-    Output(std::unique_ptr<SettingsOutput> real, int failingWrite) : real_(std::move(real)), left_(failingWrite) {}
-    bool Write(std::string_view text) override {
-      if (--left_ == 0) {
-        real_->Write(text.substr(0, text.size() / 2));
-        return false;
-      }
-      return real_->Write(text);
-    }
-    bool Commit() override { return real_->Commit(); }
-
-   private:
-    std::unique_ptr<SettingsOutput> real_;
-    int left_;
-  };
-  SettingsStorage& real_;
-  int failingWrite_;
-};
 
 // The real storage, counting the bytes its reads hand over.
 class CountingStorage final : public SettingsStorage {
@@ -225,7 +189,7 @@ TEST_F(FileStorageTest, AWriteFailingPartWayLeavesTheOldFileAndNoLeftovers) {
   for (int failingWrite = 1; failingWrite <= 7; ++failingWrite) {
     WriteFile(kOldFile);
     FileSettingsStorage real(directory);
-    FailingWriteStorage storage(real, failingWrite);
+    FaultyWriteStorage storage(real, failingWrite, [] { return false; });  // as when the disk fills up
     FakeWindowSystem boxes{clock};
     SaveSettings(Settings{}, storage, boxes);
     EXPECT_EQ(FileContent(), kOldFile) << failingWrite;

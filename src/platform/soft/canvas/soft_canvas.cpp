@@ -318,27 +318,28 @@ void SoftCanvas::SetScale(DcHandle handle, std::int32_t dpi) {
   if (DeviceContext* dc = FindDc(handle); dc != nullptr && dpi > 0) dc->dpi = dpi;
 }
 
+bool SoftCanvas::CopyEnds(DcHandle destination, DcHandle source, PixelSurface*& to, const PixelSurface*& from) {
+  DeviceContext* toDc = FindDc(destination);
+  DeviceContext* fromDc = FindDc(source);
+  if (toDc == nullptr || fromDc == nullptr) return false;
+  from = Surface(*fromDc);
+  to = Target(*toDc);
+  return from != nullptr && to != nullptr;
+}
+
 void SoftCanvas::BitBlt(DcHandle destination, std::int32_t x, std::int32_t y, std::int32_t width,
                         std::int32_t height, DcHandle source, std::int32_t sourceX, std::int32_t sourceY) {
-  DeviceContext* to = FindDc(destination);
-  DeviceContext* from = FindDc(source);
-  if (to == nullptr || from == nullptr) return;
-  PixelSurface* fromSurface = Surface(*from);
-  PixelSurface* toSurface = Target(*to);
-  if (fromSurface != nullptr && toSurface != nullptr) {
-    CopyPixels(*toSurface, x, y, width, height, *fromSurface, sourceX, sourceY);
-  }
+  PixelSurface* to = nullptr;
+  const PixelSurface* from = nullptr;
+  if (CopyEnds(destination, source, to, from)) CopyPixels(*to, x, y, width, height, *from, sourceX, sourceY);
 }
 
 void SoftCanvas::StretchBlt(DcHandle destination, std::int32_t x, std::int32_t y, std::int32_t width,
                             std::int32_t height, DcHandle source, std::int32_t sourceX, std::int32_t sourceY,
                             std::int32_t sourceWidth, std::int32_t sourceHeight) {
-  DeviceContext* to = FindDc(destination);
-  DeviceContext* from = FindDc(source);
-  if (to == nullptr || from == nullptr) return;
-  PixelSurface* fromSurface = Surface(*from);
-  PixelSurface* toSurface = Target(*to);
-  if (fromSurface != nullptr && toSurface != nullptr) {
-    StretchPixels(*toSurface, x, y, width, height, *fromSurface, sourceX, sourceY, sourceWidth, sourceHeight);
+  PixelSurface* to = nullptr;
+  const PixelSurface* from = nullptr;
+  if (CopyEnds(destination, source, to, from)) {
+    StretchPixels(*to, x, y, width, height, *from, sourceX, sourceY, sourceWidth, sourceHeight);
   }
 }

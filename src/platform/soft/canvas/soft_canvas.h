@@ -107,6 +107,8 @@ class SoftCanvas final : public Canvas {
   PixelSurface* Surface(const DeviceContext& dc);
   // The same, for drawing into: marks the DC as having drawn.
   PixelSurface* Target(DeviceContext& dc);
+  // A copy's two surfaces, the destination marked as drawn; false when either DC shows none.
+  bool CopyEnds(DcHandle destination, DcHandle source, PixelSurface*& to, const PixelSurface*& from);
   const TextFace* FaceOf(Object& font, std::int32_t dpi);
 
   FontLibrary& fonts_;

@@ -185,10 +185,10 @@ inline std::uint32_t AlphaArgument(std::uint32_t argument, std::uint32_t texture
 }
 
 inline std::uint32_t Opacity(const RasterState& state, std::uint32_t textureAlpha, std::uint32_t vertexAlpha) {
-  const std::uint32_t first = AlphaArgument(state.alphaArg1, textureAlpha, vertexAlpha);
-  const std::uint32_t second = AlphaArgument(state.alphaArg2, textureAlpha, vertexAlpha);
-  if (state.alphaOp == d3d::kOpModulate) return Divide255(first * second);
-  if (state.alphaOp == d3d::kOpSelectArg2) return second;
+  const std::uint32_t first = AlphaArgument(state.blend.alphaArg1, textureAlpha, vertexAlpha);
+  const std::uint32_t second = AlphaArgument(state.blend.alphaArg2, textureAlpha, vertexAlpha);
+  if (state.blend.alphaOp == d3d::kOpModulate) return Divide255(first * second);
+  if (state.blend.alphaOp == d3d::kOpSelectArg2) return second;
   return first;
 }
 
@@ -217,8 +217,8 @@ inline std::uint32_t ShadePixel(const TriangleSetup& triangle, std::int32_t x, s
                           PlaneAt(triangle.t, dx, dy) * w);
   }
   const std::uint32_t alpha = Opacity(state, 255, ColourLevel(PlaneAt(triangle.colour[3], dx, dy)));
-  const std::uint32_t sourceFactor = state.alphaBlend ? BlendFactor(state.sourceBlend, alpha) : 255;
-  const std::uint32_t destinationFactor = state.alphaBlend ? BlendFactor(state.destinationBlend, alpha) : 0;
+  const std::uint32_t sourceFactor = state.blend.alphaBlend ? BlendFactor(state.blend.sourceBlend, alpha) : 255;
+  const std::uint32_t destinationFactor = state.blend.alphaBlend ? BlendFactor(state.blend.destinationBlend, alpha) : 0;
   std::uint32_t result = 0;
   for (int c = 0; c < 3; ++c) {
     const int shift = 16 - 8 * c;

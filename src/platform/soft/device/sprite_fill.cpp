@@ -153,8 +153,8 @@ PixelRect CoveredPixels(const ScreenVertex& topLeft, const ScreenVertex& bottomR
 }
 
 bool SpriteStateSupported(const RasterState& state) {
-  return state.texture != nullptr && state.alphaBlend && state.sourceBlend == d3d::kBlendSrcAlpha &&
-         state.destinationBlend == d3d::kBlendOne && ModulatesVertexAlpha(state) &&
+  return state.texture != nullptr && state.blend.alphaBlend && state.blend.sourceBlend == d3d::kBlendSrcAlpha &&
+         state.blend.destinationBlend == d3d::kBlendOne && ModulatesVertexAlpha(state.blend) &&
          state.magFilter != d3d::kMagLinear && state.minFilter != d3d::kMinLinear;
 }
 

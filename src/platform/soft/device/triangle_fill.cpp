@@ -12,9 +12,9 @@ bool PowerOfTwo(std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
 // with the texture's (opaque) alpha times the vertex alpha.
 bool Vectorised(const RasterState& state) {
   return state.texture != nullptr && PowerOfTwo(state.texture->width) && PowerOfTwo(state.texture->height) &&
-         state.alphaBlend && state.sourceBlend == d3d::kBlendSrcAlpha &&
-         (state.destinationBlend == d3d::kBlendInvSrcAlpha || state.destinationBlend == d3d::kBlendOne) &&
-         ModulatesVertexAlpha(state);
+         state.blend.alphaBlend && state.blend.sourceBlend == d3d::kBlendSrcAlpha &&
+         (state.blend.destinationBlend == d3d::kBlendInvSrcAlpha || state.blend.destinationBlend == d3d::kBlendOne) &&
+         ModulatesVertexAlpha(state.blend);
 }
 
 }  // namespace

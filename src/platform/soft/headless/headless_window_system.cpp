@@ -22,9 +22,7 @@ bool HeadlessWindowSystem::GetMessage(Message& message) {
   return false;
 }
 
-void HeadlessWindowSystem::PostQuitMessage(std::int32_t exitCode) {
-  quitCode_ = exitCode;
-}
+void HeadlessWindowSystem::PostQuitMessage(std::int32_t exitCode) { quitCode_ = exitCode; }
 
 std::int32_t HeadlessWindowSystem::MessageBox(WindowHandle, std::string_view text, std::string_view title,
                                               std::uint32_t) {
