@@ -8,25 +8,6 @@
 #include "platform/gl/glx_window_target.h"
 #include "platform/x11/x11_window_system.h"
 
-bool NeedsDisplay(const HostCommand& command) {
-  switch (command.kind) {
-    case HostCommandKind::Reject:
-    case HostCommandKind::ChangePassword: return false;
-    case HostCommandKind::RunInWindow: return command.windowNumber != 0;
-    default: return true;
-  }
-}
-
-int ReportNoDisplay(const std::string& named) {
-  const char* display = named.empty() ? std::getenv("DISPLAY") : named.c_str();
-  if (display == nullptr || *display == '\0') {
-    std::fputs("glimmerdash: no X display: DISPLAY is not set\n", stderr);
-  } else {
-    std::fprintf(stderr, "glimmerdash: cannot open the X display \"%s\"\n", display);
-  }
-  return 1;
-}
-
 bool DrawWithGl(DeviceChoice choice, X11WindowSystem& windows, WindowHandle visualOf) {
   return ChoosesGl(choice, [&](std::string& failure) { return ProbeGlxRenderer(windows, visualOf, failure); });
 }

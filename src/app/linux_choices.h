@@ -8,15 +8,9 @@
 
 class X11WindowSystem;
 
-// What the Linux saver decides before it runs the host: whether the mode
-// needs a display, which device draws, and which window xscreensaver's
-// options name.
+// What the Linux saver decides before it runs the host: which device
+// draws, and which window xscreensaver's options name.
 
-// The panel, the full-screen saver and the preview need a display; a
-// rejected switch and the password change (which Linux has not) end without one.
-bool NeedsDisplay(const HostCommand& command);
-// Says on stderr why there is no display (the one named, else DISPLAY's); the exit code.
-int ReportNoDisplay(const std::string& named);
 // Whether the saver draws with OpenGL: asked for, or by default where the
 // renderer that `probeRenderer` names is a hardware one (it gives "" and
 // says why in its argument where no context could be made).

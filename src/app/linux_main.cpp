@@ -1,5 +1,7 @@
-// glimmerdash: the saver on Linux/X11, with the switches of the Windows saver
-// and xscreensaver's conventions.
+// glimmerdash: the saver on Linux (X11, Wayland, or headless where the mode
+// needs no display), with the switches of the Windows saver and
+// xscreensaver's conventions. It reads the arguments and dispatches on the
+// one decision of how to run.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,7 +9,6 @@
 #include <string_view>
 #include <variant>
 
-#include "app/linux_choices.h"
 #include "app/linux_main_arguments.h"
 #include "app/linux_saver.h"
 #include "app/linux_usage.h"
@@ -18,7 +19,6 @@
 #include "platform/posix/file_settings_storage.h"
 #include "platform/posix/monotonic_clock.h"
 #include "platform/posix/signal_cleanup.h"
-#include "platform/soft/canvas/text.h"
 #include "platform/soft/headless/headless_window_system.h"
 #include "platform/wayland/wayland_window_system.h"
 #include "platform/x11/x11_window_system.h"
@@ -40,40 +40,30 @@ int main(int argc, char** argv) {
   }
   FileSettingsStorage file;
   MonotonicClock clock;
-
-  const bool needsDisplay =
-      arguments.xscreensaver || NeedsDisplay(ParseHostCommand(arguments.switchText.c_str()));
-  if (!needsDisplay) {
-    HeadlessWindowSystem windows(1, 1);
-    auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, file, SoftDeviceOptions{});
-    return saver->host.HostMain(arguments.commandLine.c_str());
-  }
-
   const HostCommand command = ParseHostCommand(arguments.switchText.c_str());
-  if (const std::string refusal = WindowSystemRefusal(arguments, command); !refusal.empty()) {
-    std::fprintf(stderr, "%s\n", refusal.c_str());
+  const HowToRun how = ChooseHowToRun(arguments, command, std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+  const auto fail = [](const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
     return 1;
-  }
-  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-  if (TriesWayland(arguments, command, waylandDisplay)) {
-    if (auto wayland = WaylandWindowSystem::Open(nullptr, clock, arguments.commandLine)) {
-      return RunOnWayland(arguments, *wayland, clock, file);
+  };
+  switch (how.way) {
+    case RunWay::Headless: {
+      HeadlessWindowSystem windows(1, 1);
+      auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, file, SoftDeviceOptions{});
+      return saver->host.HostMain(arguments.commandLine.c_str());
     }
-    if (NeedsWayland(arguments)) {
-      std::fprintf(stderr, "glimmerdash: no Wayland compositor answers on \"%s\"\n",
-                   waylandDisplay && *waylandDisplay ? waylandDisplay : "wayland-0");
-      return 1;
-    }
+    case RunWay::Refused: return fail(how.failure);
+    case RunWay::Wayland:
+    case RunWay::WaylandElseX11:
+      if (auto wayland = WaylandWindowSystem::Open(nullptr, clock, arguments.commandLine)) {
+        return RunOnWayland(arguments, command, *wayland, clock, file);
+      }
+      if (how.way == RunWay::Wayland) return fail(how.failure);
+      break;
+    case RunWay::X11: break;
   }
   auto windows = X11WindowSystem::Open(arguments.display.empty() ? nullptr : arguments.display.c_str(), clock,
                                        arguments.commandLine);
-  if (!windows) {
-    const std::string foreignWindow = ForeignWindowMode(arguments, command);
-    if (!foreignWindow.empty() && waylandDisplay && *waylandDisplay) {
-      std::fprintf(stderr, "%s\n", ForeignWindowOnWayland(foreignWindow).c_str());
-      return 1;
-    }
-    return ReportNoDisplay(arguments.display);
-  }
+  if (!windows) return fail(how.failure);
   return RunOnX11(arguments, command, *windows, clock, file);
 }

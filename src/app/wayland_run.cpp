@@ -24,7 +24,7 @@ std::unique_ptr<GlTarget> GlTargetFor(DeviceChoice choice, WaylandWindowSystem& 
 
 }  // namespace
 
-int RunOnWayland(const LinuxArguments& arguments, WaylandWindowSystem& windows,
+int RunOnWayland(const LinuxArguments& arguments, const HostCommand& command, WaylandWindowSystem& windows,
                  Clock& clock, SettingsStorage& file) {
   const SoftDeviceOptions soft{.threads = arguments.threads};
   if (arguments.wallpaper) {
@@ -50,7 +50,6 @@ int RunOnWayland(const LinuxArguments& arguments, WaylandWindowSystem& windows,
                                [&windows](FrameRateLine* line) { windows.ShowFrameRate(line); });
   }
   // Only the modes that draw take the device.
-  const HostCommand command = ParseHostCommand(arguments.switchText.c_str());
   auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, file, soft,
                                             Draws(command) ? GlTargetFor(arguments.device, windows) : nullptr);
   return saver->Reported(saver->host.HostMain(windows.CommandLine()));
