@@ -139,6 +139,8 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
       else return Quoted(*text) + " is no window system (wayland, x11 or auto)";
     } else if (name == "wallpaper") {
       result.wallpaper = true;
+    } else if (name == "lock") {
+      result.lock = true;
     } else if (name == "threads") {
       const auto text = value();
       if (!text) return std::string(argument) + " needs a count of threads";
@@ -196,8 +198,9 @@ std::variant<LinuxArguments, std::string> ParseLinuxArguments(int argc, const ch
       result.switchText += argument;
     }
   }
-  if (result.wallpaper && (xscreensaver || !result.switchText.empty())) {
-    return std::string("--wallpaper is a mode of its own: it cannot be combined with ") +
+  if (result.wallpaper && result.lock) return std::string("--wallpaper and --lock are modes of their own: one at a time");
+  if ((result.wallpaper || result.lock) && (xscreensaver || !result.switchText.empty())) {
+    return std::string(result.lock ? "--lock" : "--wallpaper") + " is a mode of its own: it cannot be combined with " +
            (xscreensaver ? "xscreensaver's options" : Quoted(result.switchText));
   }
   if (xscreensaver) {

@@ -46,6 +46,8 @@ struct LinuxArguments {
   WindowSystemChoice windowSystem = WindowSystemChoice::Auto;
   // The scene as the desktop's background on Wayland, ending only when told to.
   bool wallpaper = false;
+  // The session locked on Wayland (ext-session-lock-v1) with the scene, until the user's password.
+  bool lock = false;
   // The software device's drawing threads. One keeps the frame rate at 4K
   // and leaves the rest of a machine someone may be using from elsewhere.
   int threads = 1;

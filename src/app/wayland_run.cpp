@@ -9,10 +9,18 @@
 #include "app/linux_saver.h"
 #include "platform/gl/egl_wayland_target.h"
 #include "platform/linux_windows/frame_rate_line.h"
+#include "platform/lock/key_translator.h"
+#include "platform/lock/lock_controller.h"
+#include "platform/lock/lock_keyboard.h"
+#include "platform/lock/locked_secret.h"
+#include "platform/lock/pam_authenticator.h"
 #include "platform/soft/canvas/text.h"
 #include "platform/wayland/wayland_window_system.h"
 
 namespace {
+
+// /etc/pam.d/glimmerdash, which the package installs.
+constexpr const char* kPamService = "glimmerdash";
 
 // OpenGL where asked for, or by default where the renderer is a hardware one.
 std::unique_ptr<GlTarget> GlTargetFor(DeviceChoice choice, WaylandWindowSystem& windows) {
@@ -22,11 +30,38 @@ std::unique_ptr<GlTarget> GlTargetFor(DeviceChoice choice, WaylandWindowSystem& 
   return std::make_unique<EglWaylandTarget>(windows);
 }
 
+// The session locked with the scene, until PAM accepts the user's password.
+int RunLocked(const LinuxArguments& arguments, WaylandWindowSystem& windows, Clock& clock, SettingsStorage& file,
+              const SoftDeviceOptions& soft) {
+  if (!windows.HasSessionLock()) {
+    std::fputs("glimmerdash: the Wayland compositor offers no session lock (ext-session-lock-v1), which --lock needs\n",
+               stderr);
+    return 1;
+  }
+  const std::string user = PamAuthenticator::ProcessUser();
+  const auto typed = LockedSecret::Make();
+  if (user.empty() || !typed) {
+    std::fputs("glimmerdash: --lock cannot tell whose password ends it, or has no memory for one\n", stderr);
+    return 1;
+  }
+  PamAuthenticator pam(kPamService, user);
+  KeyTranslator keys(KeyTranslator::EnvironmentLocale());
+  LockController controller(*typed, pam);
+  LockKeyboard keyboard(keys, controller);
+  if (!windows.LockSession(keyboard, controller)) {
+    std::fputs("glimmerdash: the Wayland compositor refused to lock the session (is it locked already?)\n", stderr);
+    return 1;
+  }
+  auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, file, soft, GlTargetFor(arguments.device, windows));
+  return saver->Reported(saver->host.RunHostCommand(HostCommand{HostCommandKind::RunFullScreen, 0}));
+}
+
 }  // namespace
 
 int RunOnWayland(const LinuxArguments& arguments, const HostCommand& command, WaylandWindowSystem& windows,
                  Clock& clock, SettingsStorage& file) {
   const SoftDeviceOptions soft{.threads = arguments.threads};
+  if (arguments.lock) return RunLocked(arguments, windows, clock, file, soft);
   if (arguments.wallpaper) {
     if (!windows.HasLayerShell()) {
       std::fputs("glimmerdash: the Wayland compositor has no layer shell, which --wallpaper draws on\n", stderr);

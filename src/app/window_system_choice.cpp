@@ -52,7 +52,11 @@ HowToRun ChooseHowToRun(const LinuxArguments& arguments, const HostCommand& comm
   if (arguments.wallpaper && asked == WindowSystemChoice::X11) {
     return {RunWay::Refused, "glimmerdash: --wallpaper draws on a Wayland compositor's background layer, not on X11"};
   }
-  if (asked == WindowSystemChoice::Wayland || (arguments.wallpaper && asked == WindowSystemChoice::Auto)) {
+  if (arguments.lock && asked == WindowSystemChoice::X11) {
+    return {RunWay::Refused, "glimmerdash: --lock locks a Wayland session (ext-session-lock-v1), not X11"};
+  }
+  const bool waylandMode = arguments.wallpaper || arguments.lock;
+  if (asked == WindowSystemChoice::Wayland || (waylandMode && asked == WindowSystemChoice::Auto)) {
     return {RunWay::Wayland, "glimmerdash: no Wayland compositor answers on \"" +
                                  std::string(Named(waylandDisplay) ? waylandDisplay : "wayland-0") + "\""};
   }

@@ -23,7 +23,7 @@ struct HowToRun {
 // `waylandDisplay` and `xDisplay` are WAYLAND_DISPLAY and DISPLAY (each
 // may be nullptr). A foreign window ("/p", "--root", "--window-id") is
 // X11's alone, and so is a run that names its display with -display unless
-// it asks for Wayland; the wallpaper is Wayland's alone; otherwise Wayland
+// it asks for Wayland; the wallpaper and the lock are Wayland's alone; otherwise Wayland
 // where WAYLAND_DISPLAY names a compositor, else X11. The lines have no newline.
 HowToRun ChooseHowToRun(const LinuxArguments& arguments, const HostCommand& command, const char* waylandDisplay,
                         const char* xDisplay);

@@ -7,9 +7,10 @@
 #include "platform/wayland/wayland_window_system.h"
 
 struct wp_viewport;
+struct ext_session_lock_surface_v1;
 
-// A wl_surface of the window system with its role (a layer surface or an
-// xdg_toplevel) and its buffers; the data of its listeners.
+// A wl_surface of the window system with its role (a layer surface, a lock
+// surface or an xdg_toplevel) and its buffers; the data of its listeners.
 struct WaylandWindowSystem::NativeSurface {
   WaylandWindowSystem* owner = nullptr;
   WindowHandle window = kNoWindow;
@@ -20,6 +21,7 @@ struct WaylandWindowSystem::NativeSurface {
   std::int32_t scale = 1;           // its buffers' pixels per surface unit each way
   std::int32_t committedScale = 1;  // the buffer scale last set on the surface
   zwlr_layer_surface_v1* layer = nullptr;
+  ext_session_lock_surface_v1* lockSurface = nullptr;
   xdg_surface* xdg = nullptr;
   xdg_toplevel* toplevel = nullptr;
   zxdg_toplevel_decoration_v1* decoration = nullptr;

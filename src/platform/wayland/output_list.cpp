@@ -24,9 +24,23 @@ std::optional<OutputList::Output> OutputList::Remove(std::uint32_t name) {
   return gone;
 }
 
+const OutputList::Output* OutputList::Main() const {
+  const Output* main = nullptr;
+  for (const Output& output : outputs_) {
+    if (!main || output.x < main->x || (output.x == main->x && output.y < main->y)) main = &output;
+  }
+  return main;
+}
+
 OutputList::Output* OutputList::Find(wl_output* proxy) {
   const auto found =
       std::find_if(outputs_.begin(), outputs_.end(), [proxy](const Output& o) { return o.proxy == proxy; });
+  return found == outputs_.end() ? nullptr : &*found;
+}
+
+OutputList::Output* OutputList::FindPlace(const zxdg_output_v1* place) {
+  const auto found =
+      std::find_if(outputs_.begin(), outputs_.end(), [place](const Output& o) { return o.place == place; });
   return found == outputs_.end() ? nullptr : &*found;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 struct wl_output;
+struct zxdg_output_v1;
 
 // The outputs in the order the compositor announced them; the first is
 // where the scene is drawn.
@@ -16,6 +17,11 @@ class OutputList {
     std::int32_t modeHeight = 0;
     std::int32_t scale = 1;
     std::int32_t transform = 0;  // wl_output.transform
+    // Its place in the compositor's layout: xdg-output's logical position
+    // where the compositor has it (wlroots puts 0, 0 in wl_output.geometry).
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    zxdg_output_v1* place = nullptr;
     bool described = false;      // its first "done" has come
   };
 
@@ -23,8 +29,12 @@ class OutputList {
   // The output gone, or none when no output has the name.
   std::optional<Output> Remove(std::uint32_t name);
   Output* Find(wl_output* proxy);
+  Output* FindPlace(const zxdg_output_v1* place);
   const Output* First() const { return outputs_.empty() ? nullptr : &outputs_.front(); }
   const std::vector<Output>& All() const { return outputs_; }
+  // The output at the layout's top left, the least x and then the least y,
+  // the earliest announced of those in the same place; where the lock's scene goes.
+  const Output* Main() const;
 
   // The current mode's pixels, turned by the output's transform.
   static std::int32_t PixelWidth(const Output& output);

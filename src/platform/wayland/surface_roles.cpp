@@ -76,6 +76,7 @@ void WaylandWindowSystem::DestroySurface(std::unique_ptr<NativeSurface>& native)
   if (native->toplevel) xdg_toplevel_destroy(native->toplevel);
   if (native->xdg) xdg_surface_destroy(native->xdg);
   if (native->layer) zwlr_layer_surface_v1_destroy(native->layer);
+  if (native->lockSurface) ext_session_lock_surface_v1_destroy(native->lockSurface);
   if (native->viewport) wp_viewport_destroy(native->viewport);
   native->buffers.reset();
   wl_surface_destroy(native->surface);
@@ -104,11 +105,11 @@ void WaylandWindowSystem::Configured(NativeSurface& native, std::int32_t width, 
   WaylandWindow* state = Find(native.window);
   if (!state) return;
   if (first) native.scale = ScaleFor(native);
-  const bool sizedByCompositor = native.layer || state->fullScreen || state->kind == Kind::Frame;
+  const bool sizedByCompositor = native.layer || native.lockSurface || state->fullScreen || state->kind == Kind::Frame;
   if (!sizedByCompositor) {
     native.width = state->width / native.scale;  // a dialog's size is fixed
     native.height = state->height / native.scale;
-  } else if (native.layer || (width > 0 && height > 0)) {
+  } else if (native.layer || native.lockSurface || (width > 0 && height > 0)) {
     native.width = width;
     native.height = height;
   } else if (first) {

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ext-session-lock-client.h"
 #include "layer-shell-client.h"
 #include "platform/wayland/native_surface.h"
 #include "platform/wayland/wayland_window_system.h"
 #include "viewporter-client.h"
 #include "xdg-decoration-client.h"
+#include "xdg-output-client.h"
 #include "xdg-shell-client.h"
 
 // The C callbacks of every listener, one table an interface, each handing
@@ -38,6 +40,16 @@ struct WaylandListeners {
       self->decorations_ = static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
     } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
       self->viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+      self->subcompositor_ = static_cast<wl_subcompositor*>(bind(&wl_subcompositor_interface, 1));
+    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+      self->outputPlaces_ = static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 1));
+      for (const auto& output : self->outputs_.All()) {
+        if (auto* known = self->outputs_.Find(output.proxy)) self->AskPlace(*known);
+      }
+    } else if (std::strcmp(interface, ext_session_lock_manager_v1_interface.name) == 0) {
+      self->lockManager_ =
+          static_cast<ext_session_lock_manager_v1*>(bind(&ext_session_lock_manager_v1_interface, 1));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat_) {
       self->seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
       self->seatName_ = name;
@@ -59,7 +71,9 @@ struct WaylandListeners {
   }
   static void Geometry(void* data, wl_output* output, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                        std::int32_t, const char*, const char*, std::int32_t transform) {
-    if (auto* known = OutputOf(data, output)) known->transform = transform;
+    auto* known = OutputOf(data, output);
+    if (!known) return;
+    known->transform = transform;
   }
   static void Mode(void* data, wl_output* output, std::uint32_t flags, std::int32_t width, std::int32_t height,
                    std::int32_t) {
@@ -96,13 +110,15 @@ struct WaylandListeners {
     static_cast<System*>(data)->KeyboardLeft(surface);
   }
   static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) static_cast<System*>(data)->KeyPressed(key);
+    static_cast<System*>(data)->KeyChanged(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
   }
   static void Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
                         std::uint32_t locked, std::uint32_t group) {
     static_cast<System*>(data)->ModifiersChanged(depressed, latched, locked, group);
   }
-  static void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+  static void RepeatInfo(void* data, wl_keyboard*, std::int32_t perSecond, std::int32_t delayMs) {
+    static_cast<System*>(data)->RepeatInfoChanged(perSecond, delayMs);
+  }
   static constexpr wl_keyboard_listener kKeyboard{&Keymap, &KeyboardEnter, &KeyboardLeave,
                                                   &Key,    &Modifiers,     &RepeatInfo};
 
@@ -189,6 +205,34 @@ struct WaylandListeners {
     native->owner->ClosedByCompositor(*native);
   }
   static constexpr zwlr_layer_surface_v1_listener kLayer{&LayerConfigure, &LayerClosed};
+
+  static void LogicalPosition(void* data, zxdg_output_v1* place, std::int32_t x, std::int32_t y) {
+    if (auto* known = static_cast<System*>(data)->outputs_.FindPlace(place)) {
+      known->x = x;
+      known->y = y;
+    }
+  }
+  static void LogicalSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+  static void PlaceDone(void*, zxdg_output_v1*) {}
+  static constexpr zxdg_output_v1_listener kOutputPlace = [] {
+    zxdg_output_v1_listener listener{};
+    listener.logical_position = &LogicalPosition;
+    listener.logical_size = &LogicalSize;
+    listener.done = &PlaceDone;
+    return listener;
+  }();
+
+  static void Locked(void* data, ext_session_lock_v1*) { static_cast<System*>(data)->LockEnded(true); }
+  static void LockFinished(void* data, ext_session_lock_v1*) { static_cast<System*>(data)->LockEnded(false); }
+  static constexpr ext_session_lock_v1_listener kLock{&Locked, &LockFinished};
+
+  static void LockSurfaceConfigure(void* data, ext_session_lock_surface_v1* surface, std::uint32_t serial,
+                                   std::uint32_t width, std::uint32_t height) {
+    auto* native = static_cast<NativeSurface*>(data);
+    ext_session_lock_surface_v1_ack_configure(surface, serial);
+    native->owner->Configured(*native, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+  }
+  static constexpr ext_session_lock_surface_v1_listener kLockSurface{&LockSurfaceConfigure};
 
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
     auto* native = static_cast<NativeSurface*>(data);

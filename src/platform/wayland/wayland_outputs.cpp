@@ -11,9 +11,15 @@
 
 void WaylandWindowSystem::OutputAdded(std::uint32_t name, std::uint32_t version) {
   auto* output = static_cast<wl_output*>(wl_registry_bind(registry_, name, &wl_output_interface, std::min(version, 2u)));
-  outputs_.Add(name, output);
+  AskPlace(outputs_.Add(name, output));
   wl_output_add_listener(output, &WaylandListeners::kOutput, this);
   CoverOutputs();
+}
+
+void WaylandWindowSystem::AskPlace(OutputList::Output& output) {
+  if (!outputPlaces_ || output.place) return;
+  output.place = zxdg_output_manager_v1_get_xdg_output(outputPlaces_, output.proxy);
+  zxdg_output_v1_add_listener(output.place, &WaylandListeners::kOutputPlace, this);
 }
 
 void WaylandWindowSystem::GlobalRemoved(std::uint32_t name) {
@@ -33,6 +39,7 @@ void WaylandWindowSystem::GlobalRemoved(std::uint32_t name) {
       if (native->output == gone->proxy) native->output = nullptr;
       FollowScale(*native);
     }
+    if (gone->place) zxdg_output_v1_destroy(gone->place);
     wl_output_destroy(gone->proxy);
   }
 }
@@ -99,14 +106,20 @@ std::int32_t WaylandWindowSystem::DpiForWindow(WindowHandle window) {
 }
 
 void WaylandWindowSystem::CoverOutputs() {
-  if (fullScreenWindow_ == kNoWindow || !layerShell_) return;
-  const OutputList::Output* first = outputs_.First();
+  if (fullScreenWindow_ == kNoWindow || (!layerShell_ && !locked_)) return;
+  // Every output but the one the window's own surface was made for.
+  WaylandWindow* scene = Find(fullScreenWindow_);
+  const wl_output* sceneOutput = scene && scene->native ? scene->native->output : nullptr;
   for (const auto& output : outputs_.All()) {
-    if (&output == first || covers_.contains(output.name)) continue;
+    if (output.proxy == sceneOutput || covers_.contains(output.name)) continue;
     auto cover = MakeSurface(fullScreenWindow_);
     cover->coveredOutput = output.name;
     if (wallpaper_ && viewporter_) cover->viewport = wp_viewporter_get_viewport(viewporter_, cover->surface);
-    MakeLayerSurface(*cover, output, false);
+    if (locked_) {
+      MakeLockSurface(*cover, output);
+    } else {
+      MakeLayerSurface(*cover, output, false);
+    }
     covers_.emplace(output.name, std::move(cover));
   }
 }

@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "platform/lock/lock_keyboard.h"
 #include "platform/messages.h"
 #include "platform/wayland/native_surface.h"
 #include "platform/wayland/wayland_listeners.h"
@@ -53,6 +54,7 @@ void WaylandWindowSystem::KeymapReceived(std::uint32_t format, std::int32_t fd, 
   void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   close(fd);
   if (text == MAP_FAILED) return;
+  if (lockKeyboard_) lockKeyboard_->Keymap(std::string_view(static_cast<const char*>(text), size));
   xkb_keymap* keymap = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
                                                   XKB_KEYMAP_COMPILE_NO_FLAGS);
   munmap(text, size);
@@ -66,6 +68,13 @@ void WaylandWindowSystem::KeymapReceived(std::uint32_t format, std::int32_t fd, 
 void WaylandWindowSystem::ModifiersChanged(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                                            std::uint32_t group) {
   if (keyState_) xkb_state_update_mask(keyState_, depressed, latched, locked, 0, 0, group);
+  if (lockKeyboard_) lockKeyboard_->Modifiers(depressed, latched, locked, group);
+}
+
+void WaylandWindowSystem::RepeatInfoChanged(std::int32_t perSecond, std::int32_t delayMs) {
+  repeatPerSecond_ = perSecond;
+  repeatDelayMs_ = delayMs;
+  if (lockKeyboard_) lockKeyboard_->RepeatInfo(perSecond, delayMs);
 }
 
 void WaylandWindowSystem::SetCursorNone() {
@@ -91,6 +100,11 @@ bool WaylandWindowSystem::TakesInput(WindowHandle window) { return !wallpaper_ &
 
 void WaylandWindowSystem::KeyboardEntered(wl_surface* surface) {
   const WindowHandle window = WindowOf(surface);
+  if (lockKeyboard_) {
+    // Any of the lock's surfaces: a cover takes the password as well as the scene.
+    if (window != kNoWindow) lockKeyboard_->Entered();
+    return;
+  }
   if (!TakesInput(window)) return;
   keyboardFocus_ = window;
   const WaylandWindow* state = Find(window);
@@ -99,6 +113,10 @@ void WaylandWindowSystem::KeyboardEntered(wl_surface* surface) {
 
 void WaylandWindowSystem::KeyboardLeft(wl_surface* surface) {
   const WindowHandle window = WindowOf(surface);
+  if (lockKeyboard_) {
+    lockKeyboard_->Left();
+    return;
+  }
   if (keyboardFocus_ == window) keyboardFocus_ = kNoWindow;
   if (!TakesInput(window)) return;
   // A full-screen window among the others loses the activation with the keyboard.
@@ -106,8 +124,12 @@ void WaylandWindowSystem::KeyboardLeft(wl_surface* surface) {
   if (state->fullScreen && state->native && state->native->toplevel) QueueInput(window, {msg::kActivateApp, 0, 0});
 }
 
-void WaylandWindowSystem::KeyPressed(std::uint32_t key) {
-  if (!keyState_ || !TakesInput(keyboardFocus_)) return;
+void WaylandWindowSystem::KeyChanged(std::uint32_t key, bool pressed) {
+  if (lockKeyboard_) {
+    lockKeyboard_->Key(key, pressed, clock_.TickCount());
+    return;
+  }
+  if (!pressed || !keyState_ || !TakesInput(keyboardFocus_)) return;
   // xkbcommon numbers keys as X does, from 8 above the kernel's codes.
   const xkb_keysym_t symbol = xkb_state_key_get_one_sym(keyState_, key + 8);
   const bool alt = xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
@@ -140,7 +162,8 @@ void WaylandWindowSystem::PointerMoved(double x, double y) {
 void WaylandWindowSystem::PointerButton(std::uint32_t time, std::uint32_t code, bool pressed) {
   const WindowHandle window = pointerFocus_;
   const auto button = ButtonOfEventCode(code);
-  if (!button || !TakesInput(window)) return;
+  // A locked session ends by its password alone.
+  if (!button || !TakesInput(window) || lockKeyboard_) return;
   const bool shift = keyState_ && xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
   const bool control = keyState_ && xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
   if (pressed) {

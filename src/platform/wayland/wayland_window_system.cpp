@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/messages.h"
+#include "platform/wayland/lock_prompt_surface.h"
 #include "platform/wayland/native_surface.h"
 #include "platform/wayland/wayland_listeners.h"
 
@@ -31,9 +32,14 @@ WaylandWindowSystem::WaylandWindowSystem(wl_display* display, Clock& clock, std:
       xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
 
 WaylandWindowSystem::~WaylandWindowSystem() {
+  prompt_.reset();
   for (auto& [handle, state] : windows_) DestroySurface(Of(*state).native);
   for (auto& [name, cover] : covers_) DestroySurface(cover);
-  for (const auto& output : outputs_.All()) wl_output_destroy(output.proxy);
+  for (const auto& output : outputs_.All()) {
+    if (output.place) zxdg_output_v1_destroy(output.place);
+    wl_output_destroy(output.proxy);
+  }
+  if (outputPlaces_) zxdg_output_manager_v1_destroy(outputPlaces_);
   if (keyboard_) wl_keyboard_destroy(keyboard_);
   if (pointer_) wl_pointer_destroy(pointer_);
   if (seat_) wl_seat_destroy(seat_);
@@ -41,6 +47,10 @@ WaylandWindowSystem::~WaylandWindowSystem() {
   if (keymap_) xkb_keymap_unref(keymap_);
   if (xkb_) xkb_context_unref(xkb_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
+  if (subcompositor_) wl_subcompositor_destroy(subcompositor_);
+  // A lock still held is left as it is: the compositor keeps the session
+  // locked after we are gone, and destroying it now would be an error.
+  if (lockManager_) ext_session_lock_manager_v1_destroy(lockManager_);
   if (decorations_) zxdg_decoration_manager_v1_destroy(decorations_);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
   if (wmBase_) xdg_wm_base_destroy(wmBase_);
@@ -116,7 +126,9 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
   if (!child && (creation.style & msg::kWsVisible) != 0) {
     state->native = MakeSurface(window);
     const OutputList::Output* first = outputs_.First();
-    if (state->fullScreen && layerShell_ && first) {
+    if (state->fullScreen && locked_ && outputs_.Main()) {
+      MakeLockSurface(*state->native, *outputs_.Main());
+    } else if (state->fullScreen && layerShell_ && first) {
       MakeLayerSurface(*state->native, *first, true);
     } else {
       MakeToplevel(*state->native, creation.title);
@@ -141,6 +153,7 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
 }
 
 void WaylandWindowSystem::DestroyNative(WindowHandle window, WindowState& state) {
+  if (window == fullScreenWindow_) prompt_.reset();  // it lies over the window's surface
   DestroySurface(Of(state).native);
   if (window == fullScreenWindow_) {
     fullScreenWindow_ = kNoWindow;

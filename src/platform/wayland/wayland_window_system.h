@@ -10,6 +10,9 @@
 #include "platform/wayland/output_list.h"
 #include "platform/wayland/wayland_input.h"
 
+class LockController;
+class LockKeyboard;
+class PromptSurface;
 class ShmBuffers;
 struct wl_callback;
 struct wl_compositor;
@@ -19,6 +22,10 @@ struct wl_pointer;
 struct wl_registry;
 struct wl_seat;
 struct wl_shm;
+struct wl_subcompositor;
+struct ext_session_lock_manager_v1;
+struct zxdg_output_manager_v1;
+struct ext_session_lock_v1;
 struct wl_surface;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -53,6 +60,9 @@ struct zxdg_toplevel_decoration_v1;
 // (192) are in those pixels. A dialog keeps the scale it was laid out at;
 // the black covers are drawn at scale 1.
 //
+// A locked session's full-screen window is a lock surface instead, and every
+// other output has a black one (LockSession).
+//
 // A compositor that goes away ends the process: one line on stderr, exit code 1.
 class WaylandWindowSystem final : public LinuxWindowSystem {
  public:
@@ -63,6 +73,16 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   ~WaylandWindowSystem() override;
 
   bool HasLayerShell() const { return layerShell_ != nullptr; }
+  // Whether the compositor can lock the session (ext-session-lock-v1).
+  bool HasSessionLock() const { return lockManager_ != nullptr && subcompositor_ != nullptr; }
+  // Locks the session: false when the compositor refuses (its finished
+  // event). From then on a full-screen window is a lock surface on the first
+  // output with the prompt over it, every other output, those that come
+  // later too, has a black one, and keys reach `keyboard` alone. Only the
+  // password unlocks (the full-screen window then closes): a compositor that
+  // ends the lock (finished) or goes away ends the process with one line
+  // and 1, and the session stays as the compositor keeps it.
+  bool LockSession(LockKeyboard& keyboard, LockController& lock);
   // Full-screen windows become the desktop's wallpaper: on the background
   // layer of every output, taking no input at all; SIGTERM and SIGINT close
   // them. Drawn in software, the scene is on every output, stretched by the
@@ -121,6 +141,8 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   // Outputs, scales and covers (wayland_outputs.cpp).
   void OutputAdded(std::uint32_t name, std::uint32_t version);
   void OutputDescribed();
+  // Asks xdg-output for the output's place in the layout, once both are known.
+  void AskPlace(OutputList::Output& output);
   void GlobalRemoved(std::uint32_t name);
   void SurfaceEntered(NativeSurface& native, wl_output* output);
   void SurfaceLeft(NativeSurface& native, wl_output* output);
@@ -161,6 +183,13 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   const PixelSurface* PictureOf(const NativeSurface& native);
   void FrameDone(NativeSurface& native);
 
+  // The session lock (session_lock.cpp).
+  void MakeLockSurface(NativeSurface& native, const OutputList::Output& output);
+  void LockEnded(bool locked);
+  // The keyboard's repeats, the verdict and the prompt, on every pass of the loop.
+  void TickLock();
+  void ShowPrompt();
+
   // The seat's keyboard and pointer (wayland_seat.cpp).
   void SeatCapabilities(wl_seat* seat, std::uint32_t capabilities);
   void SeatRemoved();
@@ -168,7 +197,8 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   void ModifiersChanged(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
   void KeyboardEntered(wl_surface* surface);
   void KeyboardLeft(wl_surface* surface);
-  void KeyPressed(std::uint32_t key);
+  void KeyChanged(std::uint32_t key, bool pressed);
+  void RepeatInfoChanged(std::int32_t perSecond, std::int32_t delayMs);
   void PointerEntered(std::uint32_t serial, wl_surface* surface, double x, double y);
   void PointerLeft();
   void PointerMoved(double x, double y);
@@ -197,6 +227,17 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
+  wl_subcompositor* subcompositor_ = nullptr;
+  zxdg_output_manager_v1* outputPlaces_ = nullptr;
+  ext_session_lock_manager_v1* lockManager_ = nullptr;
+  ext_session_lock_v1* lock_ = nullptr;
+  bool locked_ = false;  // from the compositor's locked event until unlocked
+  LockKeyboard* lockKeyboard_ = nullptr;
+  LockController* lockController_ = nullptr;
+  // wl_keyboard's repeat, kept for a lock taken after it was said (Wayland's default until then).
+  std::int32_t repeatPerSecond_ = 25;
+  std::int32_t repeatDelayMs_ = 600;
+  std::unique_ptr<PromptSurface> prompt_;
   wl_seat* seat_ = nullptr;
   std::uint32_t seatName_ = 0;
   wl_keyboard* keyboard_ = nullptr;

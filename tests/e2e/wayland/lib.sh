@@ -28,13 +28,13 @@ test_user=gd-wayland
 wayland_setup() {  # <native build tree>
   build_tree=$(cd "$1" && pwd)
   local program
-  for program in glimmerdash glimmerdash-render gd-wayland-test-pointer; do
+  for program in glimmerdash glimmerdash-render gd-wayland-test-pointer gd-wayland-test-keys; do
     [ -x "$build_tree/$program" ] || { say "missing $build_tree/$program: build it first"; exit 2; }
   done
   run=$(mktemp -d /tmp/glimmerdash-wayland.XXXXXX)
   chmod 755 "$run"
   mkdir -p "$run/bin" "$run/shots"
-  cp "$build_tree/glimmerdash" "$build_tree/gd-wayland-test-pointer" "$run/bin/"
+  cp "$build_tree/glimmerdash" "$build_tree/gd-wayland-test-pointer" "$build_tree/gd-wayland-test-keys" "$run/bin/"
   saver=$run/bin/glimmerdash
   shots_kept=$build_tree/wayland-shots
   rm -rf "$shots_kept"

@@ -109,4 +109,29 @@ TEST(HowToRun, OneDecisionTakesTheWindowSystemAndTheLineAFailureEndsWith) {
   }
 }
 
+TEST(HowToRun, TheLockIsWaylandsAlone) {
+  const struct Case {
+    const char* name;
+    WindowSystemChoice windowSystem;
+    const char* display;  // -display's
+    const char* waylandDisplay;
+    RunWay way;
+    std::string line;
+  } cases[] = {
+      {"--lock without WAYLAND_DISPLAY", Auto, "", nullptr, RunWay::Wayland, NoCompositor("wayland-0")},
+      {"--lock on WAYLAND_DISPLAY's", Auto, "", "wayland-3", RunWay::Wayland, NoCompositor("wayland-3")},
+      {"-display :112 --lock", Auto, ":112", "wayland-1", RunWay::Wayland, NoCompositor("wayland-1")},
+      {"--lock --window-system x11", X11, "", "wayland-1", RunWay::Refused,
+       "glimmerdash: --lock locks a Wayland session (ext-session-lock-v1), not X11"},
+  };
+  for (const Case& c : cases) {
+    // --lock runs the saver full screen; its switch text is empty, the panel's command.
+    LinuxArguments arguments = ArgumentsOf({kPanel, c.windowSystem, kNone, false, c.display});
+    arguments.lock = true;
+    const HowToRun how = ChooseHowToRun(arguments, kPanel, c.waylandDisplay, ":0");
+    EXPECT_EQ(how.way, c.way) << c.name;
+    EXPECT_EQ(how.failure, c.line) << c.name;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(OutputList, PixelSizesAreTheModeTurned) {
@@ -50,6 +52,36 @@ TEST(OutputList, TheFirstIsTheEarliestAnnouncedThatIsStillThere) {
   EXPECT_EQ(outputs.All().size(), 2u);
   EXPECT_EQ(outputs.Find(c)->name, 9u);
   EXPECT_EQ(outputs.Find(a), nullptr);
+}
+
+TEST(OutputList, TheMainOutputIsAtTheLayoutsTopLeft) {
+  struct Place {
+    std::int32_t x;
+    std::int32_t y;
+  };
+  const struct Case {
+    const char* name;
+    std::vector<Place> places;  // in the order announced
+    std::size_t main;
+  } cases[] = {
+      {"announced right to left", {{1024, 0}, {0, 0}}, 1},
+      {"left to right", {{0, 0}, {1024, 0}}, 0},
+      {"one left of the origin", {{0, 0}, {-800, 0}}, 1},
+      {"stacked, the upper one", {{0, 768}, {0, 0}}, 1},
+      {"left wins over up", {{0, -600}, {-10, 0}}, 1},
+      {"in one place, the earliest", {{0, 0}, {0, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    OutputList outputs;
+    EXPECT_EQ(outputs.Main(), nullptr);
+    for (std::size_t i = 0; i < c.places.size(); ++i) {
+      OutputList::Output& added = outputs.Add(static_cast<std::uint32_t>(i + 1), reinterpret_cast<wl_output*>(0x10 * (i + 1)));
+      added.x = c.places[i].x;
+      added.y = c.places[i].y;
+    }
+    ASSERT_NE(outputs.Main(), nullptr);
+    EXPECT_EQ(outputs.Main()->name, c.main + 1) << c.name;
+  }
 }
 
 }  // namespace

@@ -243,12 +243,15 @@ TEST(LinuxArguments, TheWindowSystemGoesWithEveryModeAndTheWallpaperStandsAlone)
       {{"--window-system", "x11", "--window-system", "auto"}, WindowSystemChoice::Auto, false, ""},
       {{"--wallpaper"}, WindowSystemChoice::Auto, true, ""},
       {{"--wallpaper", "--device", "gl", "--window-system", "wayland"}, WindowSystemChoice::Wayland, true, ""},
+      {{"--lock"}, WindowSystemChoice::Auto, false, ""},
+      {{"-lock", "--device", "soft"}, WindowSystemChoice::Auto, false, ""},
   };
   for (const auto& c : cases) {
     const auto result = Parse(c.arguments);
     const LinuxArguments& parsed = Parsed(result);
     EXPECT_EQ(parsed.windowSystem, c.windowSystem) << c.arguments.size() << " " << c.switchText;
     EXPECT_EQ(parsed.wallpaper, c.wallpaper) << c.switchText;
+    EXPECT_EQ(parsed.lock, std::string_view(c.arguments.front()).ends_with("lock")) << c.arguments.front();
     EXPECT_EQ(parsed.switchText, c.switchText);
     EXPECT_FALSE(parsed.xscreensaver.has_value());
   }
@@ -297,6 +300,9 @@ TEST(LinuxArguments, MistakesAreReportedInOneLine) {
       {{"--root", "--wallpaper"}, "--wallpaper is a mode of its own: it cannot be combined with xscreensaver's options"},
       {{"--wallpaper", "--start-time", "5"},
        "--wallpaper is a mode of its own: it cannot be combined with xscreensaver's options"},
+      {{"--lock", "/s"}, "--lock is a mode of its own: it cannot be combined with \"/s\""},
+      {{"--lock", "--window"}, "--lock is a mode of its own: it cannot be combined with xscreensaver's options"},
+      {{"--lock", "--wallpaper"}, "--wallpaper and --lock are modes of their own: one at a time"},
   };
   for (const auto& c : cases) {
     const auto result = Parse(c.arguments);

@@ -1,0 +1,168 @@
+# glimmerdash --lock: the session locked with ext-session-lock-v1 on
+# headless sway with two outputs, against another client that logs the keys
+# it gets; and the one line where a compositor lacks the protocol (sway
+# before 1.8, weston). Sourced by run_all.sh.
+
+lock_password='gd lock pass 1'
+
+# Whether the compositor offers the session lock, as a client sees its globals.
+offers_session_lock() { as_user "$run/bin/gd-wayland-test-keys" --globals | grep -qx ext_session_lock_manager_v1; }
+
+# The other client, mapped on the first output, where sway focuses it (the
+# keyboard comes with wtype's); its log in $keys_log.
+start_key_logger() {
+  keys_log=$run/keys.log
+  : >"$keys_log"
+  chown "$test_user" "$keys_log"
+  as_user_background sh -c "exec '$run/bin/gd-wayland-test-keys' >>'$keys_log' 2>&1"
+  client_pids+=($!)
+  wait_for 5 grep -qx ready "$keys_log"
+}
+keys_logged() { grep -c '^key ' "$keys_log"; }
+
+type_keys() {  # <text> [<wtype options>...]: the text, then Return
+  local text=$1
+  shift
+  as_user timeout 10 wtype -s 300 "$@" "$text" -k Return
+}
+
+not() { ! "$@"; }
+
+# The user's password, set for the test and taken away at the end.
+set_lock_password() {
+  printf '%s:%s\n' "$test_user" "$lock_password" | chpasswd
+}
+clear_lock_password() { usermod -p '!' "$test_user"; }
+
+# No more than the cursor's pixels that are not black.
+all_black() {  # <file.png>
+  local size
+  size=$(identify -format '%w*%h' "$1")
+  [ $(($(pixels_of_colour "$1" "#000000"))) -ge $(($size - 32 * 32)) ]
+}
+
+lock_refused_here() {  # <compositor>
+  mkdir -p "$run/home"
+  saver_alone --lock
+  check "$1: --lock without the protocol gives one line and exit code 1 ($code: $message)" one_line_and_1
+  check "$1: the line names the protocol" grep -q ext-session-lock-v1 <<<"$message"
+  screenshot "$run/refused.png" ${SWAYSOCK:+HEADLESS-1}
+  check "$1: nothing was shown" shows_background_only "$run/refused.png"
+}
+
+test_lock_without_protocol() {
+  say "== --lock on weston, which has no session lock"
+  weston_start 800x600
+  lock_refused_here weston
+  compositor_stop
+}
+
+test_lock() {
+  say "== --lock on headless sway: two outputs, another client, the password"
+  sway_start 1024x768 800x600
+  if ! offers_session_lock; then
+    local version
+    version=$(sway --version 2>/dev/null | awk '{print $3}')
+    # sway has offered it since 1.8: a later one without it is a fault here, not a skip.
+    if [ "$(printf '%s\n' 1.8 "$version" | sort -V | head -1)" = 1.8 ]; then
+      fail "lock: sway $version lists no ext_session_lock_manager_v1"
+      compositor_stop
+      return
+    fi
+    say "  (sway $version offers no ext-session-lock-v1: only the refusal is checked)"
+    lock_refused_here sway
+    compositor_stop
+    return
+  fi
+  if [ "$(id -u)" != 0 ]; then
+    say "  (skipped: setting $test_user's password needs root)"
+    compositor_stop
+    return
+  fi
+  set_lock_password
+  start_key_logger || { fail "lock: the key logger never showed: $(head -c 300 "$keys_log")"; compositor_stop; clear_lock_password; return; }
+  # The first keys may come before the client has taken the keyboard wtype plugs in.
+  local attempt
+  for attempt in 1 2 3; do
+    type_keys "x"
+    wait_for 2 [ "$(keys_logged)" -ge 2 ] && break
+  done
+  check "lock: before it, the other client gets keys ($(keys_logged))" [ "$(keys_logged)" -ge 2 ]
+
+  saver_timeout=120 start_saver --lock
+  if ! first_cover "$run/lock1.png" HEADLESS-1 10; then
+    fail "lock: HEADLESS-1 never covered"
+    compositor_stop
+    clear_lock_password
+    return
+  fi
+  keep_shot "$run/lock1.png" lock-main-output
+  expect_animated HEADLESS-1 "lock: the scene on the main output"
+  screenshot "$run/lock2.png" HEADLESS-2
+  keep_shot "$run/lock2.png" lock-second-output
+  check "lock: the second output black" all_black "$run/lock2.png"
+
+  local before
+  before=$(keys_logged)
+  type_keys "wrong password"
+  sleep 0.5
+  check "lock: the other client got no key ($before, then $(keys_logged))" [ "$(keys_logged)" = "$before" ]
+  local refused=0 deadline=$((SECONDS + 8))
+  while [ $SECONDS -lt $deadline ]; do
+    screenshot "$run/refused.png" HEADLESS-1
+    [ "$(pixels_of_colour "$run/refused.png" "#f06050")" -gt 20 ] && { refused=1; break; }
+    sleep 0.2
+  done
+  keep_shot "$run/refused.png" lock-wrong-password
+  check "lock: a wrong password is said on the prompt" [ "$refused" = 1 ]
+  check "lock: still locked after a wrong password" running
+  as_user swaymsg seat - cursor move 50 50 >/dev/null
+  as_user swaymsg seat - cursor press button1 >/dev/null
+  as_user swaymsg seat - cursor release button1 >/dev/null
+  sleep 0.5
+  check "lock: a click does not end it" running
+
+  as_user swaymsg create_output >/dev/null
+  local added=""
+  for _ in $(seq 50); do
+    added=$(as_user swaymsg -t get_outputs -r | python3 -c 'import json,sys; print(" ".join(o["name"] for o in json.load(sys.stdin)))' |
+      tr ' ' '\n' | grep -v -x -e HEADLESS-1 -e HEADLESS-2 | head -1)
+    [ -n "$added" ] && break
+    sleep 0.1
+  done
+  if [ -n "$added" ]; then
+    sleep 1
+    screenshot "$run/added.png" "$added"
+    keep_shot "$run/added.png" lock-added-output
+    check "lock: the output added ($added) has a lock surface, black" all_black "$run/added.png"
+  else
+    fail "lock: no output was added"
+  fi
+
+  type_keys "$lock_password"
+  await_exit 15
+  check "lock: the right password unlocks, exit code 0 ($code)" [ "$code" = 0 ]
+  before=$(keys_logged)
+  # sway gives the focus back to no one after a lock: the test gives it.
+  as_user swaymsg '[title="gd-key-logger"] focus' >/dev/null
+  type_keys "y"
+  wait_for 5 [ "$(keys_logged)" -gt "$before" ]
+  check "lock: unlocked, the other client gets keys again ($(tail -3 "$keys_log" | tr "\n" " "))" [ "$(keys_logged)" -gt "$before" ]
+
+  # Killed while locked: the compositor keeps the session locked.
+  saver_timeout=120 start_saver --lock
+  first_cover "$run/kill1.png" HEADLESS-1 10 || fail "lock: the second lock never covered HEADLESS-1"
+  signal_saver KILL
+  await_exit 5
+  check "lock: SIGKILL ends it ($code)" [ "$code" != running ]
+  before=$(keys_logged)
+  type_keys "after the kill"
+  sleep 0.5
+  check "lock: after SIGKILL the other client still gets nothing ($before, then $(keys_logged))" \
+    [ "$(keys_logged)" = "$before" ]
+  screenshot "$run/killed.png" HEADLESS-1
+  keep_shot "$run/killed.png" lock-after-sigkill
+  check "lock: after SIGKILL the desktop stays hidden" not shows_background_only "$run/killed.png"
+  compositor_stop
+  clear_lock_password
+}
