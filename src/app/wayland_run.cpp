@@ -44,6 +44,11 @@ int RunLocked(const LinuxArguments& arguments, WaylandWindowSystem& windows, Clo
     std::fputs("glimmerdash: --lock cannot tell whose password ends it, or has no memory for one\n", stderr);
     return 1;
   }
+  if (!typed->Locked()) {
+    // Still a lock: refusing to lock for want of mlock would leave the session open instead.
+    std::fputs("glimmerdash: the password's memory could not be locked into RAM (RLIMIT_MEMLOCK): it may reach swap\n",
+               stderr);
+  }
   PamAuthenticator pam(kPamService, user);
   KeyTranslator keys(KeyTranslator::EnvironmentLocale());
   LockController controller(*typed, pam);

@@ -3,7 +3,8 @@
 # it gets; and the one line where a compositor lacks the protocol (sway
 # before 1.8, weston). Sourced by run_all.sh.
 
-lock_password='gd lock pass 1'
+# With a character typed through a dead key, as a German keyboard types it, composed by the locale's table.
+lock_password='gd lock päss 1'
 
 # Whether the compositor offers the session lock, as a client sees its globals.
 offers_session_lock() { as_user "$run/bin/gd-wayland-test-keys" --globals | grep -qx ext_session_lock_manager_v1; }
@@ -34,11 +35,13 @@ set_lock_password() {
 }
 clear_lock_password() { usermod -p '!' "$test_user"; }
 
-# No more than the cursor's pixels that are not black.
+# No more than the cursor's pixels that are not black (counted after a threshold
+# in grey, which reads the same whatever channels ImageMagick keeps the picture in).
 all_black() {  # <file.png>
-  local size
-  size=$(identify -format '%w*%h' "$1")
-  [ $(($(pixels_of_colour "$1" "#000000"))) -ge $(($size - 32 * 32)) ]
+  local lit
+  lit=$("$magick_convert" "$1" -colorspace Gray -threshold 2% -format '%[fx:mean*w*h]' info: 2>/dev/null |
+    awk '{ printf "%d", $1 + 0.5 }')
+  [ -n "$lit" ] && [ "$lit" -le $((32 * 32)) ]
 }
 
 lock_refused_here() {  # <compositor>
@@ -139,9 +142,9 @@ test_lock() {
     fail "lock: no output was added"
   fi
 
-  type_keys "$lock_password"
+  as_user timeout 10 wtype -s 300 "gd lock p" -k dead_diaeresis -k a "ss 1" -k Return
   await_exit 15
-  check "lock: the right password unlocks, exit code 0 ($code)" [ "$code" = 0 ]
+  check "lock: the right password, its ä through a dead key, unlocks: exit code 0 ($code)" [ "$code" = 0 ]
   before=$(keys_logged)
   # sway gives the focus back to no one after a lock: the test gives it.
   as_user swaymsg '[title="gd-key-logger"] focus' >/dev/null
