@@ -119,6 +119,7 @@ test_lock() {
   keep_shot "$run/refused.png" lock-wrong-password
   check "lock: a wrong password is said on the prompt" [ "$refused" = 1 ]
   check "lock: still locked after a wrong password" running
+  check "lock: what was typed is in nothing the lock printed" not grep -qF "wrong password" "$saver_log"
   as_user swaymsg seat - cursor move 50 50 >/dev/null
   as_user swaymsg seat - cursor press button1 >/dev/null
   as_user swaymsg seat - cursor release button1 >/dev/null
