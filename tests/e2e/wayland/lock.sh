@@ -153,6 +153,27 @@ test_lock() {
   wait_for 5 [ "$(keys_logged)" -gt "$before" ]
   check "lock: unlocked, the other client gets keys again ($(tail -3 "$keys_log" | tr "\n" " "))" [ "$(keys_logged)" -gt "$before" ]
 
+  # OpenGL draws the scene (EGL on llvmpipe); the prompt's subsurface is drawn in software over it.
+  saver_timeout=120 start_saver --device gl --lock
+  if first_cover "$run/gl.png" HEADLESS-1 10; then
+    expect_animated HEADLESS-1 "lock with --device gl: the scene on the main output"
+    type_keys "wrong again"
+    local shown=0 deadline=$((SECONDS + 8))
+    while [ $SECONDS -lt $deadline ]; do
+      screenshot "$run/gl.png" HEADLESS-1
+      [ "$(pixels_of_colour "$run/gl.png" "#f06050")" -gt 20 ] && { shown=1; break; }
+      sleep 0.2
+    done
+    keep_shot "$run/gl.png" lock-gl-wrong-password
+    check "lock with --device gl: the prompt over the scene" [ "$shown" = 1 ]
+    as_user timeout 10 wtype -s 300 "gd lock p" -k dead_diaeresis -k a "ss 1" -k Return
+    await_exit 15
+    check "lock with --device gl: the right password ends it with 0 ($code)" [ "$code" = 0 ]
+  else
+    fail "lock with --device gl: HEADLESS-1 never covered"
+    stop_saver
+  fi
+
   # Killed while locked: the compositor keeps the session locked.
   saver_timeout=120 start_saver --lock
   first_cover "$run/kill1.png" HEADLESS-1 10 || fail "lock: the second lock never covered HEADLESS-1"
