@@ -34,7 +34,7 @@ without_bar() {  # <in.png> <out.png>
   "$magick_convert" "$1" -crop "x$((height - 20))+0+0" +repage "$2"
 }
 
-mean_difference() { "$magick_convert" "$1" "$2" -compose difference -composite -format '%[fx:mean*255]' info:; }
+mean_difference() { "$magick_convert" "$1" "$2" -colorspace sRGB -compose difference -composite -format '%[fx:mean*255]' info:; }
 
 # The logo box (top right, 256 x 128) is nearer to the saver's with red and
 # blue as they are than with them swapped.

@@ -22,23 +22,30 @@ max_build_mean_difference=0.05
 max_build_share_beyond_16=0.0005
 
 # Prints "<red> <green> <blue> <share>" for two pictures of the same size.
+# Both are taken as RGB: ImageMagick 7 keeps a picture saved in one grey
+# channel (a black screenshot) in that channel alone, and would composite and
+# separate the other into it.
 picture_difference() {  # <a> <b>
   local means share
-  means=$("$magick_convert" "$1" "$2" -compose difference -composite -separate \
+  means=$("$magick_convert" "$1" "$2" -colorspace sRGB -compose difference -composite -separate \
     -format '%[fx:mean*255] ' info:)
   # A pixel counts when its largest channel difference exceeds 16 of 255.
-  share=$("$magick_convert" "$1" "$2" -compose difference -composite -separate \
+  share=$("$magick_convert" "$1" "$2" -colorspace sRGB -compose difference -composite -separate \
     -evaluate-sequence max -threshold 6.2745% -format '%[fx:mean]' info:)
   printf '%s%s\n' "$means" "$share"
 }
 
 within_tolerance() {  # <red> <green> <blue> <share> [<mean> <share> limits]
+  # Figures missing (a picture ImageMagick could not read) are outside it, and
+  # fail the one check rather than the whole run.
+  [ $# -ge 4 ] || return 1
   awk -v r="$1" -v g="$2" -v b="$3" -v s="$4" -v m="${5:-$max_mean_difference}" -v t="${6:-$max_share_beyond_16}" \
     'BEGIN { exit !(r <= m && g <= m && b <= m && s <= t) }'
 }
 
 # What the figures say, for the log.
 figures_text() {  # <red> <green> <blue> <share>
+  [ $# -ge 4 ] || { echo "no figures ($*)"; return; }
   awk -v r="$1" -v g="$2" -v b="$3" -v s="$4" \
     'BEGIN { printf "mean difference R %.4f G %.4f B %.4f, pixels beyond 16: %.4f %%", r, g, b, s * 100 }'
 }
