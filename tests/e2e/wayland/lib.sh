@@ -90,9 +90,10 @@ wait_for() {
 # Headless sway with the given output sizes (HEADLESS-1, -2, ... left to
 # right; WxH:S gives the output scale S), no bar, no borders, and a pointer
 # device on its seat. Each output's background is drawn by swaybg in the
-# background colour, unless sway_background=none asks for none (sway's own
-# clear colour then shows). Lines in $sway_config_extra end the config, so
-# they can change what the lines before them say.
+# background colour, unless sway_background=none asks for none: sway's own
+# clear colour then shows (grey on sway 1.7, black on 1.10), read into
+# background. Lines in $sway_config_extra end the config, so they can change
+# what the lines before them say.
 sway_start() {  # <WxH[:scale]>...
   new_runtime
   local config=$run/sway.config x=0 n=1 output size scale
@@ -131,6 +132,11 @@ sway_start() {  # <WxH[:scale]>...
   as_user_background "$run/bin/gd-wayland-test-pointer" >"$run/pointer.out" 2>&1
   pointer_pid=$!
   wait_for 5 grep -qx ready "$run/pointer.out" || { say "no virtual pointer:"; cat "$run/pointer.out"; exit 2; }
+  if [ "${sway_background:-}" = none ]; then
+    screenshot "$run/clear.png" HEADLESS-1 && background=$(corner_colour "$run/clear.png") ||
+      { say "sway's clear colour could not be read"; exit 2; }
+    say "  sway's clear colour: $background"
+  fi
   local output
   for ((output = 1; output <= $#; output++)); do
     background_shown "HEADLESS-$output" || { say "sway's HEADLESS-$output shows no background"; exit 2; }
@@ -256,10 +262,21 @@ screenshot() {  # <file.png> [<output>]
   taken=$(compgen -G "$run/shots/*.png") && cp "$taken" "$1"
 }
 
-# The pixels of a picture in the colour given, as #rrggbb.
+# The pixels of a picture in the colour given, as #rrggbb: those whose largest
+# channel difference from it is 0 (black and white too, which filling the
+# others with one of them would not count).
 pixels_of_colour() {  # <file.png> <#rrggbb>
-  "$magick_convert" "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray \
+  "$magick_convert" "$1" -alpha off -colorspace sRGB \( +clone -fill "$2" -colorize 100 \) \
+    -compose difference -composite -separate -evaluate-sequence max -threshold 0 -negate \
     -format '%[fx:mean*w*h]' info: | awk '{ printf "%d\n", $1 + 0.5 }'
+}
+
+# The colour of a picture's bottom right pixel, as #rrggbb (away from the
+# cursor that headless sway draws into its pictures).
+corner_colour() {  # <file.png>
+  # shellcheck disable=SC2046
+  printf '#%02x%02x%02x\n' $("$magick_convert" "$1" -alpha off -colorspace sRGB -format \
+    '%[fx:round(255*p{w-1,h-1}.r)] %[fx:round(255*p{w-1,h-1}.g)] %[fx:round(255*p{w-1,h-1}.b)]' info:)
 }
 
 # The compositor's background colour behind every output, where nothing covers it.

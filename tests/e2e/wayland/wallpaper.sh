@@ -1,8 +1,8 @@
 # --wallpaper: the scene on the background layer, under the windows, never
 # ended by input; a signal ends it. Sourced by run_all.sh.
 
-# True when under 1 % of the output shows sway's grey clear colour, which
-# the floor's grey noise has here and there too.
+# True when under 1 % of the output shows sway's clear colour, which the
+# floor's noise and the sky have here and there too.
 scene_over_clear_colour() {  # <screenshot to keep>
   screenshot "$1" HEADLESS-1 && [ "$(pixels_of_colour "$1" "$background")" -lt 7864 ]
 }
@@ -17,8 +17,9 @@ window_shown() {  # <screenshot to keep>
 test_wallpaper() {
   say "== --wallpaper under a window"
   # No swaybg, which would share the background layer with it (as the README
-  # tells users): sway's own clear colour is what shows without it.
-  local sway_background=none background=#3f3f3f
+  # tells users): sway's own clear colour, read by sway_start, is what shows
+  # without it.
+  local sway_background=none background
   sway_start 1024x768
   # The window floats (sway would tile it over the whole output).
   as_user swaymsg "for_window [app_id=\"$demo\"] floating enable" >/dev/null
