@@ -51,9 +51,9 @@ else
   fail "--device gl --root: ended at once: $(cat "$work/saver.log")"
 fi
 
-# No GL to be had: Mesa's driver missing, or no context of the version asked for.
-empty_drivers=$(mktemp -d -p "$work")
-for failing in "LIBGL_DRIVERS_PATH=$empty_drivers" "MESA_GL_VERSION_OVERRIDE=3.0"; do
+# No GL to be had: a Gallium driver that does not exist, or no context of the version asked for.
+# (An empty LIBGL_DRIVERS_PATH does not make Debian 13's Mesa fail.)
+for failing in "GALLIUM_DRIVER=bogus" "MESA_GL_VERSION_OVERRIDE=3.0"; do
   # auto: one line, then the software device draws.
   export "${failing?}"
   start_saver --device auto --root
