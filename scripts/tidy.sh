@@ -17,7 +17,9 @@ cmake --build "$tree" --target gd_wayland_protocols >/dev/null
 mapfile -t sources < <(grep -o '"file": *"[^"]*"' "$tree/compile_commands.json" | sed 's/.*"\([^"]*\)"$/\1/' |
   grep "^$top/src/" | sort -u)
 echo "clang-tidy: ${#sources[@]} files"
-run-clang-tidy -quiet -p "$tree" -j"$(nproc)" "${sources[@]}" >"$tree/tidy.log" 2>&1 || {
+# Findings in this checkout's own headers under src/, not in those generated under build/.
+header_filter="^$(printf '%s' "$top" | sed 's/[][\.*^$+?(){}|]/\\&/g')/src/"
+run-clang-tidy -quiet -p "$tree" -j"$(nproc)" -header-filter "$header_filter" "${sources[@]}" >"$tree/tidy.log" 2>&1 || {
   grep -E 'warning:|error:' "$tree/tidy.log" | sort -u
   exit 1
 }

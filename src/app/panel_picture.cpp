@@ -119,9 +119,13 @@ int RunPanelPicture(int argc, const char* const* argv) {
   LoadSettings(settings, storage);
 
   // The size the Linux dialog gets: the template's units in its font's base units at that dpi.
-  const DialogTemplate panelTemplate = *FindDialogTemplate(kPanelTemplate);
+  const std::optional<DialogTemplate> panelTemplate = FindDialogTemplate(kPanelTemplate);
+  if (!panelTemplate) {
+    std::fprintf(stderr, "glimmerdash-render: the panel's dialog template is missing\n");
+    return 1;
+  }
   const PixelSize size =
-      ClientPixels(panelTemplate, MeasureDialogBaseUnits(FontLibrary::System(), panelTemplate, arguments->dpi));
+      ClientPixels(*panelTemplate, MeasureDialogBaseUnits(FontLibrary::System(), *panelTemplate, arguments->dpi));
   PanelWindow window(size);
   SoftCanvas canvas(&window);
   PanelState panel;

@@ -55,7 +55,7 @@ std::variant<RenderArguments, std::string> ParseRenderArguments(int argc, const 
       const auto count = ParseCount(value);
       if (!count) return bad + "a decimal integer";
       if (flag == "--frame-time") {
-        arguments.frameTimeMs = *count;
+        arguments.frameTimeMs = count;
       } else if (*count < 1) {
         return bad + "1 or more";
       } else {

@@ -166,9 +166,10 @@ DeviceResult GlGraphicsDevice::CreateDevice() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   for (std::size_t i = 0; i < images_.size(); ++i) {
-    if (!images_[i]) continue;
+    const auto& image = images_[i];
+    if (!image) continue;
     glGenTextures(1, &gl_->textures[i]);
-    UploadImage(gl_->textures[i], *images_[i]);
+    UploadImage(gl_->textures[i], *image);
   }
 
   // Direct3D's conventions: the picture's top row first, pixel centres at
@@ -238,8 +239,9 @@ void GlGraphicsDevice::Release(DeviceObject object) {
 }
 
 DcHandle GlGraphicsDevice::GetSurfaceDC(DeviceSurface surface) {
-  if (!IsTexture(surface) || !images_[Index(surface)]) return 0;
-  return canvas_.AttachSurface(*images_[Index(surface)]);
+  if (!IsTexture(surface)) return 0;
+  auto& image = images_[Index(surface)];
+  return image ? canvas_.AttachSurface(*image) : 0;
 }
 
 void GlGraphicsDevice::ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) {
@@ -248,9 +250,11 @@ void GlGraphicsDevice::ReleaseSurfaceDC(DeviceSurface surface, DcHandle dc) {
     return;
   }
   canvas_.DetachSurface(dc);
-  if (device_ && IsTexture(surface) && images_[Index(surface)] && gl_->textures[Index(surface)] != 0) {
+  if (!device_ || !IsTexture(surface)) return;
+  const auto& image = images_[Index(surface)];
+  if (image && gl_->textures[Index(surface)] != 0) {
     Flush();
-    UploadImage(gl_->textures[Index(surface)], *images_[Index(surface)]);
+    UploadImage(gl_->textures[Index(surface)], *image);
     gl_->applied.reset();
   }
 }
@@ -303,7 +307,7 @@ void GlGraphicsDevice::UseProgram(GlSampling sampling, int opacityPower) {
 }
 
 void GlGraphicsDevice::ApplyState(const DrawState& state) {
-  if (gl_->applied && *gl_->applied == state) return;
+  if (gl_->applied == state) return;
   const GlSampling sampling = !state.texture                        ? GlSampling::None
                               : !state.linearMag && !state.linearMin ? GlSampling::Point
                                                                      : GlSampling::Filtered;

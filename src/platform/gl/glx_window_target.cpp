@@ -62,7 +62,7 @@ GlxContext MakeContext(Display* display, Window window, std::string& failure) {
       result.config = configs[i];
     }
   }
-  if (configs != nullptr) XFree(configs);
+  if (configs != nullptr) XFree(static_cast<void*>(configs));
   if (result.config == nullptr) {
     failure = "the window's visual has no double-buffered GL configuration";
     return result;

@@ -112,7 +112,7 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
     // A surface shows one picture: the saver's window inside the frame is the frame itself.
     WaylandWindow* frame = drawOn_ && creation.parent == *drawOn_ ? Find(*drawOn_) : nullptr;
     if (!frame) return kNoWindow;
-    window = *drawOn_;
+    window = creation.parent;
     TakeChildClass(*frame, *windowClass, creation.parent);
   } else {
     window = NewHandle();

@@ -128,9 +128,8 @@ void SoftGraphicsDevice::ClearBackBuffer() {
 
 RasterState SoftGraphicsDevice::DrawState() { return {states_, texture_ ? Stored(*texture_) : nullptr}; }
 
-void SoftGraphicsDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+void SoftGraphicsDevice::Draw(PixelSurface& back, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                               const RasterState& state) {
-  PixelSurface& back = *surfaces_[Index(DeviceSurface::BackBuffer)];
   const TexelQuads* quads = texture_ ? &texelQuads_[Index(*texture_)] : nullptr;
   if (path_ == RasterPath::Fast && Unclipped(back.width, back.height, a, b, c)) {
     frame_.UnclippedTriangle(back, a, b, c, state, quads);
@@ -150,34 +149,36 @@ void SoftGraphicsDevice::Draw(const ScreenVertex& a, const ScreenVertex& b, cons
 
 void SoftGraphicsDevice::DrawPrimitive(PrimitiveType type, std::uint32_t vertexFormat, const ScreenVertex* vertices,
                                        std::uint32_t vertexCount, std::uint32_t) {
-  if (!device_ || !surfaces_[Index(DeviceSurface::BackBuffer)] || vertexFormat != kScreenVertexFormat) return;
+  PixelSurface* back = BackBuffer();
+  if (!device_ || back == nullptr || vertexFormat != kScreenVertexFormat) return;
   const RasterState state = DrawState();
   if (type == PrimitiveType::TriangleStrip) {
     // Every second triangle of a strip is turned round to keep the strip's winding.
     for (std::uint32_t i = 0; i + 2 < vertexCount; ++i) {
       if (i % 2 == 0) {
-        Draw(vertices[i], vertices[i + 1], vertices[i + 2], state);
+        Draw(*back, vertices[i], vertices[i + 1], vertices[i + 2], state);
       } else {
-        Draw(vertices[i + 1], vertices[i], vertices[i + 2], state);
+        Draw(*back, vertices[i + 1], vertices[i], vertices[i + 2], state);
       }
     }
     return;
   }
-  for (std::uint32_t i = 0; i + 2 < vertexCount; i += 3) Draw(vertices[i], vertices[i + 1], vertices[i + 2], state);
+  for (std::uint32_t i = 0; i + 2 < vertexCount; i += 3) Draw(*back, vertices[i], vertices[i + 1], vertices[i + 2], state);
 }
 
 void SoftGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t vertexFormat,
                                               const ScreenVertex* vertices, std::uint32_t vertexCount,
                                               const std::uint16_t* indices, std::uint32_t indexCount, std::uint32_t) {
-  if (!device_ || !surfaces_[Index(DeviceSurface::BackBuffer)] || vertexFormat != kScreenVertexFormat ||
-      type != PrimitiveType::TriangleList) {
+  PixelSurface* held = BackBuffer();
+  if (!device_ || held == nullptr || vertexFormat != kScreenVertexFormat || type != PrimitiveType::TriangleList) {
     return;
   }
+  PixelSurface& back = *held;
   const RasterState state = DrawState();
-  const IndexedTexture* sprites = path_ == RasterPath::Fast && state.texture != nullptr && SpriteStateSupported(state)
-                                      ? indexedTextures_[Index(*texture_)].For(*state.texture)
-                                      : nullptr;
-  PixelSurface& back = *surfaces_[Index(DeviceSurface::BackBuffer)];
+  const IndexedTexture* sprites =
+      path_ == RasterPath::Fast && texture_ && state.texture != nullptr && SpriteStateSupported(state)
+          ? indexedTextures_[Index(*texture_)].For(*state.texture)
+          : nullptr;
   SpriteSetup sprite;
   for (std::uint32_t i = 0; i + 2 < indexCount; i += 3) {
     // Both triangles of a sprite's quad at once, when the sprite path takes it.
@@ -188,7 +189,7 @@ void SoftGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t 
       continue;
     }
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount) continue;
-    Draw(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], state);
+    Draw(back, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], state);
   }
 }
 

@@ -57,7 +57,8 @@ class SoftGraphicsDevice final : public StatefulGraphicsDevice {
   void FlushHeld();
   // The state a draw uses: the bound texture, if it exists.
   RasterState DrawState();
-  void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const RasterState& state);
+  void Draw(PixelSurface& back, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+            const RasterState& state);
 
   SoftCanvas& canvas_;
   WindowSurfaces& windows_;
