@@ -6,11 +6,17 @@
 # its own (CI=true): the faces the saver draws in come from the packages it
 # names, and the README's xscreensaver steps work with Debian's xscreensaver,
 # run as a user the test makes (or the caller, when not root).
+# GLIMMERDASH_PACKAGE names a .deb built elsewhere to test in place of building one: CI's Debian 13
+# leg tests the one built on Debian 12, which is the one for both.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 echo "== the Debian package"
-deb=$("$top/scripts/package.sh" | tail -1)
-deb=$top/$deb
+if [ -n "${GLIMMERDASH_PACKAGE:-}" ]; then
+  deb=$(readlink -f "$GLIMMERDASH_PACKAGE")
+  echo "(the package given: $deb)"
+else
+  deb=$top/$("$top/scripts/package.sh" | tail -1)
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -33,8 +39,16 @@ done
 
 dpkg-deb -x "$deb" "$work/root"
 hack=$work/root/usr/libexec/xscreensaver/glimmerdash
-# Each library the hack loads comes from a package that Depends names.
+# Each library the hack loads comes from a package that Depends names, by its own name or by one it
+# provides (Debian 13's 64-bit time_t libraries provide their Debian 12 names).
 depends=$(dpkg-deb -f "$deb" Depends)
+names_of() {  # <package>: the package's name and those it provides
+  echo "$1"
+  dpkg-query -W -f='${Provides}\n' "$1" 2>/dev/null | tr ',' '\n' | sed 's/([^)]*)//; s/^ *//; s/ *$//' | grep . || true
+}
+named_in() {  # <field> <package>: whether the field names the package
+  [[ ", $1," == *", $2 "* || ", $1," == *", $2,"* || ", $1," == *"| $2 "* || ", $1," == *"| $2,"* ]]
+}
 for library in $(objdump -p "$hack" | awk '/NEEDED/ {print $2}'); do
   # No early exit: ldconfig would die of SIGPIPE, which pipefail reports as a failure.
   path=$(ldconfig -p | awk -v l="$library" '$1 == l && !found {print $NF; found = 1}')
@@ -42,8 +56,10 @@ for library in $(objdump -p "$hack" | awk '/NEEDED/ {print $2}'); do
   file=$(readlink -f "$path")
   owner=$({ dpkg -S "$file" || dpkg -S "${file#/usr}"; } 2>/dev/null | head -1 | cut -d: -f1 || true)
   [ -n "$owner" ] || { fail "$library: no package owns $path"; continue; }
-  [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] &&
-    pass "Depends names $owner for $library" || fail "Depends ($depends) does not name $owner for $library"
+  named=""
+  for name in $(names_of "$owner"); do named_in "$depends" "$name" && named=$name && break; done
+  [ -n "$named" ] && pass "Depends names $named for $library (from $owner)" ||
+    fail "Depends ($depends) does not name $owner for $library"
 done
 
 version=$(dpkg-deb -f "$deb" Version)
@@ -135,8 +151,13 @@ user_pids="$user_pids $(sed -n 2p "$work/bus")"
 
 # The faces the saver draws in (the logo's and the frame-rate line's), as fontconfig matches them
 # for the hack: each must be the family asked for, not a fallback whose letters run wider than the
-# logo has room for, and come from a package that Depends or Recommends names.
+# logo has room for, and come from a package that Depends or Recommends names, or one that such a
+# package depends on (Debian 13's fonts-dejavu-core brings the mono faces in fonts-dejavu-mono).
 recommends=$(dpkg-deb -f "$deb" Recommends)
+named_packages=$(echo "$depends, $recommends" | tr ',|' '\n\n' | sed 's/([^)]*)//; s/^ *//; s/ *$//' | grep . | sort -u)
+brought=$(for package in $named_packages; do
+  dpkg-query -W -f='${Depends}\n' "$package" 2>/dev/null | tr ',|' '\n\n' | sed 's/([^)]*)//; s/^ *//; s/ *$//'
+done | grep . | sort -u || true)
 # (timeout ends it: its exit code is not the point)
 (cd "$home" && as_user env FC_DEBUG=1 stdbuf -oL timeout 3 "$hack" --window --fps) >"$work/fontconfig.log" 2>&1 || true
 awk '
@@ -155,9 +176,13 @@ while IFS=$'\t' read -r asked file families; do
   [[ "$families" == *"\"$asked\""* ]] && pass "\"$asked\" is matched by itself: $(basename "$file")" ||
     fail "\"$asked\" is stood in for by $file ($families)"
   owner=$(dpkg -S "$(readlink -f "$file")" 2>/dev/null | head -1 | cut -d: -f1 || true)
-  [[ -n "$owner" && ", $depends, $recommends," == *", $owner"[\ ,]* ]] &&
-    pass "$(basename "$file") comes from $owner, which the package names" ||
-    fail "$file comes from ${owner:-no package}, which neither Depends nor Recommends ($recommends) names"
+  if [ -n "$owner" ] && grep -qxF -- "$owner" <<<"$named_packages"; then
+    pass "$(basename "$file") comes from $owner, which the package names"
+  elif [ -n "$owner" ] && grep -qxF -- "$owner" <<<"$brought"; then
+    pass "$(basename "$file") comes from $owner, which a package that the package names depends on"
+  else
+    fail "$file comes from ${owner:-no package}, which neither Depends nor Recommends ($recommends) names, nor what those depend on"
+  fi
 done <"$work/faces"
 
 # The README's steps with Debian's xscreensaver: ~/.xscreensaver made of the one line it gives
