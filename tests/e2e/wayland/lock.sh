@@ -108,7 +108,8 @@ test_lock() {
   local before
   before=$(keys_logged)
   type_keys "wrong password"
-  sleep 0.5
+  # pam_unix waits 2 s before it says no: the scene moves on meanwhile.
+  expect_animated HEADLESS-1 "lock: while PAM checks, the scene"
   check "lock: the other client got no key ($before, then $(keys_logged))" [ "$(keys_logged)" = "$before" ]
   local refused=0 deadline=$((SECONDS + 8))
   while [ $SECONDS -lt $deadline ]; do
