@@ -130,7 +130,9 @@ int RunPanelPicture(int argc, const char* const* argv) {
   SoftCanvas canvas(&window);
   PanelState panel;
   panel.HoverItem = arguments->hover;
-  PaintPanel(canvas, kPanelWindow, size.width, size.height, arguments->dpi, panel, settings);
+  const DcHandle windowDc = canvas.GetDC(kPanelWindow);
+  PaintPanel(canvas, windowDc, size.width, size.height, arguments->dpi, panel, settings);
+  canvas.ReleaseDC(kPanelWindow, windowDc);
   if (!WritePicture(arguments->file, window.surface, error)) {
     std::fprintf(stderr, "glimmerdash-render: %s\n", error.c_str());
     return 2;

@@ -58,6 +58,11 @@ class Canvas {
   // kNoWindow names the screen.
   virtual DcHandle GetDC(WindowHandle window) = 0;
   virtual void ReleaseDC(WindowHandle window, DcHandle dc) = 0;
+  // A paint request's context (BeginPaint, EndPaint): drawing through it
+  // answers the request, so the default handling erases nothing afterwards.
+  // Where no update region is kept, as GetDC and ReleaseDC.
+  virtual DcHandle BeginPaint(WindowHandle window) = 0;
+  virtual void EndPaint(WindowHandle window, DcHandle dc) = 0;
   virtual DcHandle CreateCompatibleDC(DcHandle dc) = 0;
   virtual bool DeleteDC(DcHandle dc) = 0;
 

@@ -11,6 +11,7 @@ inline constexpr std::uint32_t kClose = 0x0010;          // WM_CLOSE
 inline constexpr std::uint32_t kQuit = 0x0012;           // WM_QUIT
 inline constexpr std::uint32_t kPaint = 0x000F;          // WM_PAINT
 inline constexpr std::uint32_t kSetText = 0x000C;        // WM_SETTEXT
+inline constexpr std::uint32_t kEraseBkgnd = 0x0014;     // WM_ERASEBKGND
 inline constexpr std::uint32_t kShowWindow = 0x0018;     // WM_SHOWWINDOW
 inline constexpr std::uint32_t kActivateApp = 0x001C;    // WM_ACTIVATEAPP
 inline constexpr std::uint32_t kSetCursor = 0x0020;      // WM_SETCURSOR

@@ -76,9 +76,8 @@ void DrawButton(Canvas& canvas, DcHandle dc, std::int32_t left, std::int32_t top
   canvas.TextOut(dc, left + 4, top + 2, label);
 }
 
-void PaintPanel(Canvas& canvas, WindowHandle window, std::int32_t width, std::int32_t height, std::int32_t dpi,
+void PaintPanel(Canvas& canvas, DcHandle windowDc, std::int32_t width, std::int32_t height, std::int32_t dpi,
                 PanelState& panel, const Settings& settings) {
-  const DcHandle windowDc = canvas.GetDC(window);
   const DcHandle dc = canvas.CreateCompatibleDC(windowDc);
   const GdiObject bitmap = canvas.CreateCompatibleBitmap(windowDc, width, height);
   const GdiObject firstBitmap = canvas.SelectObject(dc, bitmap);
@@ -128,5 +127,4 @@ void PaintPanel(Canvas& canvas, WindowHandle window, std::int32_t width, std::in
   canvas.DeleteObject(highlight);
   canvas.DeleteObject(font);
   canvas.DeleteDC(dc);
-  canvas.ReleaseDC(window, windowDc);
 }

@@ -40,19 +40,28 @@ std::intptr_t SettingsPanel::HandleDialogMessage(WindowHandle dialog, std::uint3
       windows_.EndDialog(dialog, static_cast<std::intptr_t>(command));
       return kTrue;
     }
-    case msg::kPaint:
-      Paint(dialog);
+    case msg::kEraseBkgnd:
+      // The paint covers the whole client area: an erase would only flash.
+      return kTrue;
+    case msg::kPaint: {
+      // Drawn inside the request, so the request is answered by this picture:
+      // drawn through GetDC instead, the default handling's BeginPaint would
+      // erase it again (Wine 10 does, and Windows may).
+      const DcHandle dc = canvas_.BeginPaint(dialog);
+      Paint(dialog, dc);
+      canvas_.EndPaint(dialog, dc);
       return kFalse;
+    }
     case msg::kMouseMove: {
       const Pointer at = PointerAt(lParam, windows_.DpiForWindow(dialog));
-      if (MovePointer(panel_, settings_, at.x, at.y)) Paint(dialog);
+      if (MovePointer(panel_, settings_, at.x, at.y)) Repaint(dialog);
       return kFalse;
     }
     case msg::kLButtonDown: {
       const Pointer at = PointerAt(lParam, windows_.DpiForWindow(dialog));
       switch (PressButton(panel_, settings_, at.x, at.y)) {
         case PressOutcome::Nothing: break;
-        case PressOutcome::Repaint: Paint(dialog); break;
+        case PressOutcome::Repaint: Repaint(dialog); break;
         case PressOutcome::Save:
           SaveSettings(settings_, storage_, windows_);
           Close(dialog, wParam);
@@ -74,11 +83,17 @@ std::intptr_t SettingsPanel::HandleDialogMessage(WindowHandle dialog, std::uint3
   }
 }
 
-void SettingsPanel::Paint(WindowHandle dialog) {
+void SettingsPanel::Paint(WindowHandle dialog, DcHandle dc) {
   WindowRect client{0, 0, 0, 0};
   if (!windows_.GetClientRect(dialog, client)) return;
-  PaintPanel(canvas_, dialog, client.right - client.left, client.bottom - client.top, windows_.DpiForWindow(dialog),
+  PaintPanel(canvas_, dc, client.right - client.left, client.bottom - client.top, windows_.DpiForWindow(dialog),
              panel_, settings_);
+}
+
+void SettingsPanel::Repaint(WindowHandle dialog) {
+  const DcHandle dc = canvas_.GetDC(dialog);
+  Paint(dialog, dc);
+  canvas_.ReleaseDC(dialog, dc);
 }
 
 void SettingsPanel::Close(WindowHandle dialog, std::uintptr_t keyState) {

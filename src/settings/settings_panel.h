@@ -19,7 +19,10 @@ class SettingsPanel final : public DialogProcedure {
   const PanelState& State() const { return panel_; }
 
  private:
-  void Paint(WindowHandle dialog);
+  // The whole panel through `dc`, a context of the dialog's client area.
+  void Paint(WindowHandle dialog, DcHandle dc);
+  // A change of value or highlight, outside any paint request.
+  void Repaint(WindowHandle dialog);
   // Ends the dialog for SET or Cancel with the press's key-state word.
   void Close(WindowHandle dialog, std::uintptr_t keyState);
 

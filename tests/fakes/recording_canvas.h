@@ -31,6 +31,8 @@ class RecordingCanvas final : public Canvas {
 
   DcHandle GetDC(WindowHandle window) override { return NewDc("GetDC " + std::to_string(window)); }
   void ReleaseDC(WindowHandle window, DcHandle dc) override { EndDc("ReleaseDC " + std::to_string(window), dc); }
+  DcHandle BeginPaint(WindowHandle window) override { return NewDc("BeginPaint " + std::to_string(window)); }
+  void EndPaint(WindowHandle window, DcHandle dc) override { EndDc("EndPaint " + std::to_string(window), dc); }
   DcHandle CreateCompatibleDC(DcHandle dc) override { return NewDc("CreateCompatibleDC " + Handle(dc)); }
   bool DeleteDC(DcHandle dc) override {
     EndDc("DeleteDC", dc);

@@ -13,6 +13,8 @@ class ObjectCountingCanvas final : public Canvas {
 
   DcHandle GetDC(WindowHandle) override { return Make(); }
   void ReleaseDC(WindowHandle, DcHandle dc) override { live_.erase(dc); }
+  DcHandle BeginPaint(WindowHandle) override { return Make(); }
+  void EndPaint(WindowHandle, DcHandle dc) override { live_.erase(dc); }
   DcHandle CreateCompatibleDC(DcHandle) override { return Make(); }
   bool DeleteDC(DcHandle dc) override { return live_.erase(dc) == 1; }
   GdiObject CreateCompatibleBitmap(DcHandle, std::int32_t, std::int32_t) override { return Make(); }

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_canvas.h"
 
+#include <map>
 #include <string>
 
 #include "platform/dpi_scale.h"
@@ -17,6 +18,28 @@ HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 DcHandle Win32Canvas::GetDC(WindowHandle window) { return FromHdc(::GetDC(ToHwnd(window))); }
 
 void Win32Canvas::ReleaseDC(WindowHandle window, DcHandle dc) { ::ReleaseDC(ToHwnd(window), ToHdc(dc)); }
+
+struct Win32Canvas::OpenPaints {
+  std::map<DcHandle, PAINTSTRUCT> byDc;
+};
+
+Win32Canvas::Win32Canvas() : paints_(std::make_unique<OpenPaints>()) {}
+
+Win32Canvas::~Win32Canvas() = default;
+
+DcHandle Win32Canvas::BeginPaint(WindowHandle window) {
+  PAINTSTRUCT paint{};
+  const DcHandle dc = FromHdc(::BeginPaint(ToHwnd(window), &paint));
+  if (dc != 0) paints_->byDc[dc] = paint;
+  return dc;
+}
+
+void Win32Canvas::EndPaint(WindowHandle window, DcHandle dc) {
+  const auto open = paints_->byDc.find(dc);
+  if (open == paints_->byDc.end()) return;
+  ::EndPaint(ToHwnd(window), &open->second);
+  paints_->byDc.erase(open);
+}
 
 DcHandle Win32Canvas::CreateCompatibleDC(DcHandle dc) { return FromHdc(::CreateCompatibleDC(ToHdc(dc))); }
 

@@ -1,11 +1,20 @@
 #pragma once
+#include <memory>
+
 #include "platform/canvas.h"
 
 // The canvas on GDI itself; texts and faces go through the wide functions.
 class Win32Canvas final : public Canvas {
  public:
+  Win32Canvas();
+  ~Win32Canvas() override;
+  Win32Canvas(const Win32Canvas&) = delete;
+  Win32Canvas& operator=(const Win32Canvas&) = delete;
+
   DcHandle GetDC(WindowHandle window) override;
   void ReleaseDC(WindowHandle window, DcHandle dc) override;
+  DcHandle BeginPaint(WindowHandle window) override;
+  void EndPaint(WindowHandle window, DcHandle dc) override;
   DcHandle CreateCompatibleDC(DcHandle dc) override;
   bool DeleteDC(DcHandle dc) override;
 
@@ -34,4 +43,9 @@ class Win32Canvas final : public Canvas {
   void StretchBlt(DcHandle destination, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                   DcHandle source, std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
                   std::int32_t sourceHeight) override;
+
+ private:
+  // The PAINTSTRUCT of each paint begun and not yet ended, by its context.
+  struct OpenPaints;
+  std::unique_ptr<OpenPaints> paints_;
 };

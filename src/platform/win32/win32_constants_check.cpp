@@ -8,7 +8,8 @@
 
 static_assert(msg::kCreate == WM_CREATE && msg::kDestroy == WM_DESTROY && msg::kClose == WM_CLOSE);
 static_assert(msg::kSize == WM_SIZE);
-static_assert(msg::kQuit == WM_QUIT && msg::kPaint == WM_PAINT && msg::kSetText == WM_SETTEXT);
+static_assert(msg::kQuit == WM_QUIT && msg::kPaint == WM_PAINT && msg::kSetText == WM_SETTEXT &&
+              msg::kEraseBkgnd == WM_ERASEBKGND);
 static_assert(msg::kShowWindow == WM_SHOWWINDOW && msg::kActivateApp == WM_ACTIVATEAPP);
 static_assert(msg::kSetCursor == WM_SETCURSOR && msg::kPower == WM_POWER && msg::kHelp == WM_HELP);
 static_assert(msg::kContextMenu == WM_CONTEXTMENU && msg::kKeyDown == WM_KEYDOWN && msg::kKeyUp == WM_KEYUP);

@@ -16,6 +16,14 @@ constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kNormal = 0xE0E0FF;
 constexpr std::uint32_t kHighlight = 0xF0F0FF;
 
+// The panel painted through its window's own context, as a repaint does.
+void PaintWindow(Canvas& canvas, std::int32_t width, std::int32_t height, std::int32_t dpi, PanelState& panel,
+                 const Settings& settings) {
+  const DcHandle dc = canvas.GetDC(kPanel);
+  PaintPanel(canvas, dc, width, height, dpi, panel, settings);
+  canvas.ReleaseDC(kPanel, dc);
+}
+
 // The panel's window, counting how often the canvas reaches its pixels.
 struct PanelWindow : WindowSurfaces {
   PixelSurface* SurfaceOf(WindowHandle window) override {
@@ -33,7 +41,7 @@ struct PanelWindow : WindowSurfaces {
 struct PanelPicture : testing::Test {
   void Paint(const Settings& settings, std::int32_t hover = 0) {
     panel.HoverItem = hover;
-    PaintPanel(canvas, kPanel, kWidth, kHeight, 96, panel, settings);
+    PaintWindow(canvas, kWidth, kHeight, 96, panel, settings);
   }
   std::uint32_t At(std::int32_t x, std::int32_t y) const { return window.surface.Row(y)[x]; }
 
@@ -204,7 +212,7 @@ struct ScaledPanel {
     PixelSurface& surface;
   };
   void Paint(const Settings& settings) {
-    PaintPanel(canvas, kPanel, surface.width, surface.height, dpi, panel, settings);
+    PaintWindow(canvas, surface.width, surface.height, dpi, panel, settings);
   }
   std::uint32_t At(std::int32_t x, std::int32_t y) const { return surface.Row(y)[x]; }
 
@@ -290,8 +298,8 @@ TEST(ScaledPanelPicture, A96DpiPaintAfterAScaledOneIsThePlainPanel) {
   ScaledPanel::Window smallWindow(small);
   SoftCanvas canvas{&smallWindow};
   PanelState panel;
-  PaintPanel(canvas, kPanel, 340, 166, 192, panel, settings);
-  PaintPanel(canvas, kPanel, 340, 166, 96, panel, settings);
+  PaintWindow(canvas, 340, 166, 192, panel, settings);
+  PaintWindow(canvas, 340, 166, 96, panel, settings);
   EXPECT_EQ(small.pixels, fresh.surface.pixels);
 }
 

@@ -4,6 +4,7 @@
 #include "fakes/fake_window_surfaces.h"
 #include "fakes/fake_window_system.h"
 #include "fakes/memory_settings_storage.h"
+#include "fakes/recording_canvas.h"
 #include "platform/dpi_scale.h"
 #include "platform/messages.h"
 #include "platform/soft/canvas/soft_canvas.h"
@@ -36,7 +37,7 @@ struct PanelDialog : testing::Test {
   SettingsPanel panel{settings, storage, windows, canvas};
 };
 
-TEST_F(PanelDialog, ReturnsTrueOnlyForStartAndItsOwnCommands) {
+TEST_F(PanelDialog, ReturnsTrueOnlyForStartTheEraseAndItsOwnCommands) {
   const WindowHandle dialog = windows.AddWindow(0x5000, FakeWindow{.clientRect = {0, 0, 291, 142}});
   struct Case {
     std::uint32_t message;
@@ -46,6 +47,7 @@ TEST_F(PanelDialog, ReturnsTrueOnlyForStartAndItsOwnCommands) {
   };
   const Case cases[] = {
       {msg::kInitDialog, 0, 0, 1},           {msg::kPaint, 0, 0, 0},
+      {msg::kEraseBkgnd, 0x7000, 0, 1},  // the paint covers the client area
       {msg::kMouseMove, 0, At(150, 72), 0},  {msg::kLButtonDown, kLeftButtonFlag, At(150, 72), 0},
       {msg::kLButtonUp, 0, At(150, 72), 0},  {msg::kCommand, 1000, 0, 0},
       {msg::kTimer, 1, 0, 0},                {msg::kClose, 0, 0, 0},
@@ -132,6 +134,50 @@ TEST_F(PanelDialog, RepaintsOnPaintRequestsChangesOfHoverAndDrags) {
   EXPECT_EQ(settings.StartTime, 41);
   EXPECT_EQ(panel.State().HoverItem, 0);
   EXPECT_EQ(panel.State().DragItem, 0);
+}
+
+// A paint request is answered inside BeginPaint and EndPaint, so that the
+// default handling's own BeginPaint finds nothing left to erase; a repaint
+// outside a request draws through the window's context.
+TEST(PanelPaintContext, APaintRequestDrawsInsideItsPaintAndARepaintThroughTheWindowContext) {
+  FakeClock clock;
+  FakeWindowSystem windows{clock};
+  MemorySettingsStorage storage;
+  RecordingCanvas canvas;
+  Settings settings;
+  SettingsPanel panel{settings, storage, windows, canvas};
+  const WindowHandle dialog = windows.AddWindow(0x5000, FakeWindow{.clientRect = {0, 0, 291, 142}});
+  const std::string window = std::to_string(dialog);
+  struct Case {
+    const char* what;
+    std::uint32_t message;
+    std::intptr_t lParam;
+    std::string opens;
+    std::string closes;
+  };
+  const Case cases[] = {
+      {"a paint request", msg::kPaint, 0, "BeginPaint " + window, "EndPaint " + window},
+      {"a move onto StartTime", msg::kMouseMove, At(150, 72), "GetDC " + window, "ReleaseDC " + window},
+      {"a press on its left cap", msg::kLButtonDown, At(103, 72), "GetDC " + window, "ReleaseDC " + window},
+  };
+  panel.HandleDialogMessage(dialog, msg::kInitDialog, 0, 0);
+  for (const Case& c : cases) {
+    canvas.calls.clear();
+    panel.HandleDialogMessage(dialog, c.message, 1, c.lParam);
+    ASSERT_GE(canvas.calls.size(), 2u) << c.what;
+    const std::string& first = canvas.calls.front();
+    ASSERT_EQ(first.rfind(c.opens + " -> #", 0), 0u) << c.what << ": " << first;
+    const std::string dc = first.substr(first.find("-> ") + 3);
+    // The one copy of the finished picture lands in that context, which is
+    // the last thing given back.
+    std::vector<std::string> copies;
+    for (const std::string& call : canvas.calls) {
+      if (call.rfind("BitBlt ", 0) == 0) copies.push_back(call.substr(7, dc.size()));
+    }
+    EXPECT_EQ(copies, std::vector<std::string>{dc}) << c.what;
+    EXPECT_EQ(canvas.calls.back(), c.closes + " " + dc) << c.what;
+    EXPECT_TRUE(canvas.liveDcs.empty()) << c.what;
+  }
 }
 
 TEST_F(PanelDialog, TakesThePointerAsTwoUnsigned16BitHalves) {

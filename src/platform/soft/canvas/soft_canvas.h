@@ -34,6 +34,8 @@ class SoftCanvas final : public Canvas {
 
   DcHandle GetDC(WindowHandle window) override;
   void ReleaseDC(WindowHandle window, DcHandle dc) override;
+  DcHandle BeginPaint(WindowHandle window) override { return GetDC(window); }
+  void EndPaint(WindowHandle window, DcHandle dc) override { ReleaseDC(window, dc); }
   DcHandle CreateCompatibleDC(DcHandle dc) override;
   bool DeleteDC(DcHandle dc) override;
 
