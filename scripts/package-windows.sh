@@ -4,7 +4,7 @@
 #   GlimmerDash-<version>-x64.msi      the 64-bit saver into the 64-bit system folder
 #   GlimmerDash-<version>-x86.msi      the 32-bit saver into the 32-bit system folder (SysWOW64 on 64-bit Windows)
 #   GlimmerDash-<version>-windows.zip  both savers and a README.txt on which to take
-# The installers are made by wixl from resources/windows/glimmerdash.wxs; <version> is the project's.
+# The installers are made by scripts/windows-installer.sh; <version> is the project's.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -18,8 +18,7 @@ mkdir -p "$out/zip/64-bit" "$out/zip/32-bit"
 for arch in x64 x86; do
   tree=build/win64
   [ $arch = x86 ] && tree=build/win32
-  wixl -a $arch -D Arch=$arch -D Version="$version" -D Scr="$tree/GlimmerDash.scr" \
-    -o "$out/GlimmerDash-$version-$arch.msi" resources/windows/glimmerdash.wxs
+  "$top/scripts/windows-installer.sh" $arch "$version" "$tree/GlimmerDash.scr" "$out/GlimmerDash-$version-$arch.msi"
 done
 cp build/win64/GlimmerDash.scr "$out/zip/64-bit/"
 cp build/win32/GlimmerDash.scr "$out/zip/32-bit/"

@@ -1,7 +1,7 @@
 # What a Windows user downloads (scripts/package-windows.sh): the zip's copy of
 # the saver, and the installer that puts it into the system folder and takes it
 # out again, leaving the user's chosen saver alone, and replaces an earlier
-# version. Sourced by run_all.sh, which sets $packages.
+# version or another build of its own. Sourced by run_all.sh, which sets $packages.
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 chosen_saver_key='HKCU\Control Panel\Desktop'
@@ -16,6 +16,17 @@ uninstall_entries() {  # <key>
     $1 == "DisplayName" && $0 ~ /GlimmerDash/ { sub(/.*REG_SZ +/, ""); name = $0 }
     $1 == "DisplayVersion" { sub(/.*REG_SZ +/, ""); version = $0 }
     END { if (name != "") print name "|" version }'
+}
+
+# The product codes of those entries (their keys' names), one a line.
+uninstall_entry_codes() {  # <key>
+  registry query "$1" /s | awk '/^HKEY/ { key = $0; sub(/.*\\/, "", key) } $1 == "DisplayName" && $0 ~ /GlimmerDash/ { print key }'
+}
+
+# An installer of <version> made anew from this build's saver, as a CI rebuild makes one.
+make_installer() {  # <version> <output .msi>
+  "$here/../../../scripts/windows-installer.sh" x64 "$1" "$build_tree/GlimmerDash.scr" "$2" >"$work/wixl.log" 2>&1 ||
+    fail "windows-installer.sh makes $(basename "$2") (see $work/wixl.log)"
 }
 
 # msiexec <switch> <msi> /qn; its exit status.
@@ -55,11 +66,7 @@ install_and_remove() {  # <msi> <folder under drive_c> <saver to match> <uninsta
 upgrade_and_downgrade() {
   local msi=$packages/GlimmerDash-$version-x64.msi later_msi=$work/GlimmerDash-later.msi later status entries
   later=$(awk -F. '{ print $1 "." $2 "." $3 + 1 }' <<<"$version")
-  local source
-  source=$(cd "$here/../../../resources/windows" && pwd)/glimmerdash.wxs
-  # wixl finds a file's Source only by a path relative to the current folder.
-  (cd "$build_tree" && wixl -a x64 -D Arch=x64 -D Version="$later" -D Scr=GlimmerDash.scr -o "$later_msi" "$source") \
-    >"$work/wixl.log" 2>&1 || fail "wixl makes the later installer (see $work/wixl.log)"
+  make_installer "$later" "$later_msi"
   msiexec_quiet /i "$msi"
   msiexec_quiet /i "$later_msi"
   status=$?
@@ -75,6 +82,31 @@ upgrade_and_downgrade() {
   msiexec_quiet /x "$later_msi"
   check "removing $later leaves no saver" [ ! -e "$WINEPREFIX/drive_c/windows/system32/GlimmerDash.scr" ]
   check "and no entry" [ -z "$(uninstall_entries "$uninstall_key")" ]
+}
+
+# Another build of the same version, with a product code of its own, replaces
+# the installed one: one entry, the new build's.
+same_version_rebuild() {
+  local msi=$packages/GlimmerDash-$version-x64.msi rebuilt_msi=$work/GlimmerDash-rebuilt.msi status first second entries
+  make_installer "$version" "$rebuilt_msi"
+  msiexec_quiet /i "$msi"
+  first=$(uninstall_entry_codes "$uninstall_key")
+  msiexec_quiet /i "$rebuilt_msi"
+  status=$?
+  second=$(uninstall_entry_codes "$uninstall_key")
+  entries=$(uninstall_entries "$uninstall_key")
+  check "a rebuild of $version over $version: succeeds (got $status), one entry of $version (got '$entries')" \
+    [ $status -eq 0 -a "$entries" = "GlimmerDash screen saver (64-bit)|$version" ]
+  check "and that entry is the rebuild's alone, not the first build's ($first, then ${second//$'\n'/ })" \
+    [ -n "$first" -a -n "$second" -a "$first" != "$second" -a "$second" = "${second%%$'\n'*}" ]
+  check "a rebuild of $version over $version: the saver is in place" \
+    cmp -s "$WINEPREFIX/drive_c/windows/system32/GlimmerDash.scr" "$scr"
+  msiexec_quiet /x "$rebuilt_msi"
+  check "removing the rebuild leaves no saver" [ ! -e "$WINEPREFIX/drive_c/windows/system32/GlimmerDash.scr" ]
+  entries=$(uninstall_entries "$uninstall_key")
+  check "and no entry (got '$entries')" [ -z "$entries" ]
+  # Where the rebuild stood beside the first build, the first goes too.
+  [ -z "$entries" ] || msiexec_quiet /x "$msi"
 }
 
 test_installer() {
@@ -99,6 +131,7 @@ test_installer() {
     install_and_remove "$packages/GlimmerDash-$version-x86.msi" windows/syswow64 "$unpacked/32-bit/GlimmerDash.scr" \
       'HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall' 32-bit windows/system32
     upgrade_and_downgrade
+    same_version_rebuild
   else
     # A 32-bit Windows's system folder is the 32-bit one.
     install_and_remove "$packages/GlimmerDash-$version-x86.msi" windows/system32 "$scr" "$uninstall_key" 32-bit
