@@ -90,6 +90,15 @@ wine_desktop_hold() {
   sleep 3
 }
 
+# A fresh desktop process, as a new sign-in gives: Wine 10 reads the monitors
+# and their dpi only when its desktop starts.
+wine_desktop_restart() {
+  [ -n "${holder_pid:-}" ] && kill "$holder_pid" 2>/dev/null
+  timeout 20 wineserver -k >/dev/null 2>&1 || true
+  wait "$holder_pid" 2>/dev/null
+  wine_desktop_hold
+}
+
 wine_session_stop() {
   [ -n "${holder_pid:-}" ] && kill "$holder_pid" 2>/dev/null || true
   timeout 20 wineserver -k >/dev/null 2>&1 || true

@@ -10,13 +10,6 @@ monitors_session_stop() {
   wine_session_stop
 }
 
-# Wine reads the monitors when its desktop starts: a fresh one for each arrangement.
-monitors_wine_restart() {
-  [ -n "${holder_pid:-}" ] && kill "$holder_pid" 2>/dev/null
-  timeout 20 wineserver -k >/dev/null 2>&1 || true
-  wait "$holder_pid" 2>/dev/null
-  wine_desktop_hold
-}
 
 # /s with Wine's DirectDraw calls traced into ddraw-<arrangement>.log.
 monitors_saver_start() {  # <arrangement>
@@ -44,7 +37,7 @@ check_one_monitor() {
     fail "xrandr switches the second monitor off"
     return
   fi
-  monitors_wine_restart
+  wine_desktop_restart
   monitors_saver_start off
   if ! wait_for 30 saver_window_up; then
     fail "a window titled \"Screen Saver\" appears"
@@ -69,7 +62,7 @@ check_two_monitors() {  # right-of|left-of
     fail "xrandr arranges the monitors $order"
     return
   fi
-  monitors_wine_restart
+  wine_desktop_restart
   local layout expected_screen
   layout=$(wine_run 20 "$probe" monitors | tr '\n' ' ')
   say "  Wine sees: $layout"

@@ -12,8 +12,9 @@ expected_settings() {  # <DrawMode> <StartTime> <FrameRate>
   printf '\r\n//Default:0,30,0\r\n'
 }
 
-# Starts the panel in <directory> with the given switch; sets panel_pid and
-# panel_origin ("x y" of the client area on the screen).
+# Starts the panel in <directory> with the given switch; sets panel_pid,
+# panel_origin ("x y" of the client area on the screen) and
+# panel_paint_seconds (from its appearing to its first paint, or "never").
 panel_start() {  # <directory> [switch...]
   local directory=$1
   shift
@@ -29,7 +30,10 @@ panel_start() {  # <directory> [switch...]
   panel_origin=$(printf '%s\n' "$client" | awk '{ print $1, $2 }')
   panel_size=$(printf '%s\n' "$client" | awk '{ print $3 "x" $4 }')
   # The mouse hits nothing before the first paint: wait for the panel's colour.
-  wait_for 10 panel_painted
+  local appeared=$SECONDS
+  panel_paint_seconds=never
+  wait_for 10 panel_painted || return 1
+  panel_paint_seconds=$((SECONDS - appeared))
 }
 
 # The dpi the panel is drawn at, for the point panel_painted looks at.
@@ -89,18 +93,28 @@ test_panel() {
   say "== /c settings panel"
   local dir="$work/panel-set"
   mkdir -p "$dir"
+  # Nothing but the panel's own paint request draws it: the pointer waits
+  # outside it, and no input comes until the picture is checked.
+  xdotool mousemove 1000 700
   if ! panel_start "$dir" /c; then
-    fail "the panel with the caption \"$panel_caption\" appears for /c"
+    fail "the panel with the caption \"$panel_caption\" appears for /c and is painted (after $panel_paint_seconds s)"
     panel_wait_end
     return
   fi
   pass "the panel with the caption \"$panel_caption\" appears for /c"
   screenshot "$work/panel.png"
   # The Linux panel measures its dialog units from the same font's stand-in.
-  local linux_size
+  local linux_size figures
   linux_size=$(cd "$work" && "$native_tree/glimmerdash-render" --panel "$work/panel-linux.png" >/dev/null 2>&1 &&
     identify -format '%wx%h' "$work/panel-linux.png")
   check "the client area ($panel_size) is the Linux panel's (${linux_size:-none})" [ "$panel_size" = "$linux_size" ]
+  check "it is painted within 3 s of appearing, with no input (after $panel_paint_seconds s)" \
+    [ "$panel_paint_seconds" -le 3 ]
+  "$magick_convert" "$work/panel.png" -crop "${panel_size}+${panel_origin/ /+}" +repage "$work/panel-client.png"
+  figures=$(picture_difference "$work/panel-client.png" "$work/panel-linux.png")
+  # shellcheck disable=SC2086
+  check "and painted whole: the Linux panel's picture within the texts' edges ($(figures_text $figures))" \
+    within_tolerance $figures "$panel_dpi_max_mean" "$panel_dpi_max_share"
   panel_click $set_x $set_y
   panel_wait_end
   say "  SET ended the panel with $panel_status"

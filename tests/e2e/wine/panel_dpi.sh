@@ -12,9 +12,13 @@
 panel_dpi_max_mean=8.0
 panel_dpi_max_share=0.08
 
+# A new dpi takes a new sign-in on Windows; Wine 10 gives the monitors the
+# dpi its desktop started with (a window of 96 in a process whose system
+# dpi is 144), so its desktop starts afresh.
 set_log_pixels() {  # <dpi>
   timeout 60 "$wine_loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
     >>"$work/wine.log" 2>&1
+  wine_desktop_restart
 }
 
 # The sliders' band, from the left end of the tracks to their right and

@@ -3,10 +3,12 @@
 //       runs the program, prints its exit code as a signed number
 //   wine_probe client <window title>
 //       prints "<left> <top> <width> <height> <handle>" of the window's client area on the screen
-//   wine_probe preview <program>
-//       makes a parent window, runs "<program> /p <parent>", checks the child
-//       "Preview" fills the parent's client area and animates, destroys the
-//       parent and prints the saver's exit code
+//   wine_probe preview <program> [<folder>]
+//       makes a parent window of the control panel's preview size, runs
+//       "<program> /p <parent>", checks the child "Preview" fills the
+//       parent's client area and animates, destroys the parent and prints the
+//       saver's exit code; with <folder>, writes the two pictures of the
+//       parent's area it compared there as preview-1.bmp and preview-2.bmp
 //   wine_probe cwd
 //       prints the current directory
 //   wine_probe message-text <title>
@@ -131,6 +133,26 @@ std::vector<unsigned int> ScreenPixels(const RECT& area) {
   return pixels;
 }
 
+// A top-down 32-bit BMP of 0x00RRGGBB pixels.
+bool WriteBmp(const std::string& path, const std::vector<unsigned int>& pixels, int width, int height) {
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = -height;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  const DWORD bytes = static_cast<DWORD>(pixels.size() * sizeof(unsigned int));
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + bytes;
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(&file, sizeof file, 1, out) == 1 && std::fwrite(&info, sizeof info, 1, out) == 1 &&
+                       std::fwrite(pixels.data(), bytes, 1, out) == 1;
+  return std::fclose(out) == 0 && written;
+}
+
 void Pump(DWORD milliseconds) {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < milliseconds) {
@@ -198,6 +220,14 @@ int RunPreview(int argc, char** argv) {
     const std::vector<unsigned int> first = ScreenPixels(onScreen);
     Pump(1000);
     const std::vector<unsigned int> second = ScreenPixels(onScreen);
+    if (argc >= 4) {
+      const std::string folder = argv[3];
+      if (!WriteBmp(folder + "\\preview-1.bmp", first, parentClient.right, parentClient.bottom) ||
+          !WriteBmp(folder + "\\preview-2.bmp", second, parentClient.right, parentClient.bottom)) {
+        std::printf("the pictures could not be written to %s\n", folder.c_str());
+        ++failures;
+      }
+    }
     if (!IsWindow(child)) {
       std::printf("the preview ended by itself\n");
       ++failures;
