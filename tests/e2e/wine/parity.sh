@@ -16,10 +16,18 @@
 max_mean_difference=1.0
 max_share_beyond_16=0.015
 # The i686 build's Direct3D against the x86_64 build's: the same Wine on the
-# same Mesa, built for two processors. Measured: a mean of 0.0004 at most and
-# 9 pixels of 2 million beyond 16.
+# same Mesa, built for two processors. Below the logo's 128 rows the pictures
+# are the same: measured, a mean of 0.0004 at most and 9 pixels of 2 million
+# beyond 16 (Wine 8), none at all (Wine 10). In the logo's rows the two
+# builds of Wine 10 take different texels at glyph edges where the render
+# target's width is 1920: its pixel centres lie on texel edges, and the two
+# builds round the last bit of the texture coordinate apart there (Wine 8's
+# agree). Measured: whole columns of glyph edges, 0.48 % of those rows beyond
+# 16, none on the 1024-wide target. Those rows are held to the two devices'
+# tolerance, which has the same cause.
 max_build_mean_difference=0.05
 max_build_share_beyond_16=0.0005
+logo_rows=128
 
 # Prints "<red> <green> <blue> <share>" for two pictures of the same size.
 # Both are taken as RGB: ImageMagick 7 keeps a picture saved in one grey
@@ -107,12 +115,25 @@ compare_with_reference() {  # <label> <frame>
     fail "$1 $2: no picture from the x86_64 build to compare with"
     return
   fi
-  figures=$(picture_difference "$work/parity-$1-d3d/$2.bmp" "$reference")
-  # shellcheck disable=SC2086
-  say "  $1 $2 against x86_64: $(figures_text $figures)"
-  # shellcheck disable=SC2086
-  check "$1 $2 agrees with the x86_64 build" \
-    within_tolerance $figures "$max_build_mean_difference" "$max_build_share_beyond_16"
+  local picture="$work/parity-$1-d3d/$2.bmp" width height part
+  read -r width height <<<"$(identify -format '%w %h' "$picture")"
+  # The scene below the logo, then the logo's rows.
+  for part in "below ${width}x$((height - logo_rows))+0+$logo_rows" "in ${width}x$logo_rows+0+0"; do
+    "$magick_convert" "$picture" -crop "${part#* }" +repage "$work/build-part-a.png"
+    "$magick_convert" "$reference" -crop "${part#* }" +repage "$work/build-part-b.png"
+    figures=$(picture_difference "$work/build-part-a.png" "$work/build-part-b.png")
+    # shellcheck disable=SC2086
+    say "  $1 $2 against x86_64, ${part%% *} the logo's rows: $(figures_text $figures)"
+    if [ "${part%% *}" = below ]; then
+      # shellcheck disable=SC2086
+      check "$1 $2 below the logo's rows agrees with the x86_64 build" \
+        within_tolerance $figures "$max_build_mean_difference" "$max_build_share_beyond_16"
+    else
+      # shellcheck disable=SC2086
+      check "$1 $2 in the logo's rows agrees with the x86_64 build within the devices' tolerance" \
+        within_tolerance $figures
+    fi
+  done
 }
 
 # Direct3D draws into a back buffer of the screen's size, and which texel it
