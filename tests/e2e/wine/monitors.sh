@@ -17,6 +17,28 @@ monitors_saver_start() {  # <arrangement>
   saver_pid=$!
 }
 
+# "x y width height" of an X window.
+x_geometry() {  # <X window id>
+  timeout 10 xwininfo -display "$DISPLAY" -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$4}
+    /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+probe_cover_up() {
+  local window
+  window=$(window_by_title 'Probe Cover')
+  [ -n "$window" ] && plain_cover=$(x_geometry "$window")
+}
+
+# The X window that Wine's X11 driver gives any program's plain popup of the
+# screen's rectangle (Windows' coordinates): the probe's own. Sets plain_cover.
+plain_cover_of() {  # <left> <top> <right> <bottom>
+  plain_cover=none
+  wine_run 30 "$probe" cover "$@" 4000 >/dev/null &
+  local cover_pid=$!
+  wait_for 10 probe_cover_up
+  wait "$cover_pid"
+}
+
 # Which driver the saver's DirectDraw object was made for: with several
 # monitors a device named for the primary one, with one the default (no GUID).
 check_ddraw_driver() {  # <arrangement> named|default
@@ -70,16 +92,37 @@ check_two_monitors() {  # right-of|left-of
   check "Wine sees two monitors, the primary at (0,0)-(1024,768), the screen $expected_screen" \
     [ "$layout" = "monitors 2 primary 0 0 1024 768 screen $expected_screen primary device named " ]
 
+  # Wine 10's X11 driver fits the X window of every window that covers a
+  # monitor to that monitor, while Windows' own rectangle stays the screen's:
+  # the probe's plain popup of the screen's rectangle shows it (measured with
+  # Wine 10: 0 0 1024 768, and 800 0 1024 768 with the second monitor on the
+  # left; a popup of 1500 x 500 across both monitors keeps its size). That
+  # window is Wine's to place, so the saver's is held to it there.
+  local whole="0 0 $two_monitors_width $two_monitors_height" wine_fits=""
+  # shellcheck disable=SC2086
+  plain_cover_of $expected_screen
+  if [ "$plain_cover" != "$whole" ]; then
+    wine_fits=yes
+    say "  Wine's: its X11 driver gives a plain popup of the screen's rectangle the X window $plain_cover, not $whole"
+  fi
+
   monitors_saver_start "$order"
   if ! wait_for 30 saver_window_up; then
     fail "a window titled \"Screen Saver\" appears"
     saver_wait_end 1
     return
   fi
-  local screen_size=${two_monitors_width}x${two_monitors_height}
+  local screen_size=${two_monitors_width}x${two_monitors_height} windows_rect
+  windows_rect=$(wine_run 20 "$probe" client "Screen Saver" | awk '{ print $1, $2, $1 + $3, $2 + $4 }')
+  check "Windows' own rectangle of the window is the screen's ($windows_rect)" [ "$windows_rect" = "$expected_screen" ]
   covers_seen=none
   wait_for 5 covers_screen
-  check "the window covers both monitors (saw $covers_seen)" [ "$covers_seen" = "0 0 $two_monitors_width $two_monitors_height" ]
+  if [ -z "$wine_fits" ]; then
+    check "the window covers both monitors (saw $covers_seen)" [ "$covers_seen" = "$whole" ]
+  else
+    check "its X window is the one Wine gives every such window (saw $covers_seen, the probe's $plain_cover)" \
+      [ "$covers_seen" = "$plain_cover" ]
+  fi
   sleep 2
   screenshot "$shot-1.png"
   sleep 1
@@ -92,10 +135,16 @@ check_two_monitors() {  # right-of|left-of
     xdotool key a
     saver_wait_end 2
     check "a key press ends it with exit code 0 (got $saver_status)" [ "$saver_status" = "0" ]
-  else
+  elif [ -z "$wine_fits" ]; then
     xdotool mousemove $((second_x + 400)) 300 click 1
     saver_wait_end 2
     check "a mouse button on the other monitor ends it with exit code 0 (got $saver_status)" \
+      [ "$saver_status" = "0" ]
+  else
+    # No window of Wine's lies on the other monitor to take the click there.
+    xdotool mousemove $((primary_x + 400)) 300 click 1
+    saver_wait_end 2
+    check "a mouse button on the primary monitor ends it with exit code 0 (got $saver_status)" \
       [ "$saver_status" = "0" ]
   fi
 }

@@ -17,6 +17,9 @@
 //       stays until killed, so that Wine's desktop process is up all along
 //   wine_probe paint-child <window>
 //       paints a child of that window red for three seconds
+//   wine_probe cover <left> <top> <right> <bottom> <ms>
+//       shows a plain top-most popup "Probe Cover" of that screen rectangle
+//       for <ms> milliseconds, as any program's window of that size
 //   wine_probe monitors
 //       prints the number of monitors, the primary one's rectangle, the screen
 //       device context's bounding box and whether DirectDraw names a device
@@ -327,6 +330,24 @@ int RunMonitors() {
   return 0;
 }
 
+int RunCover(int argc, char** argv) {
+  if (argc < 7) return 2;
+  const int left = std::atoi(argv[2]), top = std::atoi(argv[3]), right = std::atoi(argv[4]),
+            bottom = std::atoi(argv[5]);
+  WNDCLASSA record{};
+  record.lpfnWndProc = ParentProc;
+  record.hInstance = GetModuleHandleA(nullptr);
+  record.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  record.lpszClassName = "GlimmerDashProbeCover";
+  RegisterClassA(&record);
+  HWND cover = CreateWindowExA(WS_EX_TOPMOST, record.lpszClassName, "Probe Cover", WS_POPUP | WS_VISIBLE, left, top,
+                               right - left, bottom - top, nullptr, nullptr, record.hInstance, nullptr);
+  if (cover == nullptr) return 1;
+  Pump(static_cast<DWORD>(std::atoi(argv[6])));
+  DestroyWindow(cover);
+  return 0;
+}
+
 int RunCwd() {
   char directory[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, directory);
@@ -343,6 +364,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "preview") == 0) return RunPreview(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "cwd") == 0) return RunCwd();
   if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0) return RunMonitors();
+  if (argc >= 2 && std::strcmp(argv[1], "cover") == 0) return RunCover(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "paint-child") == 0) return RunPaintChild(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "message-text") == 0) return RunMessageText(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "hold") == 0) {
@@ -350,6 +372,6 @@ int main(int argc, char** argv) {
     GetDesktopWindow();
     Sleep(INFINITE);
   }
-  std::fprintf(stderr, "usage: wine_probe exit-code|client|preview|cwd|message-text|hold|paint-child|monitors ...\n");
+  std::fprintf(stderr, "usage: wine_probe exit-code|client|preview|cwd|message-text|hold|paint-child|monitors|cover ...\n");
   return 2;
 }
