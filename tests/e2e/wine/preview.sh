@@ -15,7 +15,11 @@ have_detail() {  # <picture>...
 
 # Two pictures of one size that differ in at least one pixel.
 pictures_differ() {  # <a> <b>
-  [ -f "$1" ] && [ -f "$2" ] && image_difference "$1" "$2" | awk '{ exit !($1 > 0) }'
+  [ -f "$1" ] && [ -f "$2" ] || return 1
+  # compare fails when the pictures differ: the count is read on its own.
+  local pixels
+  pixels=$(image_difference "$1" "$2")
+  awk -v pixels="$pixels" 'BEGIN { exit !(pixels > 0) }'
 }
 
 test_preview() {

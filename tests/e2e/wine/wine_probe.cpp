@@ -355,10 +355,22 @@ int RunCwd() {
   return 0;
 }
 
+// Screen pixels whatever the desktop's dpi: a program unaware of the dpi sees
+// other programs' windows scaled down to 96 dpi (Wine 10 does as Windows).
+void UseScreenPixels() {
+  using SetContextFn = BOOL(WINAPI*)(HANDLE);
+  const auto setContext = reinterpret_cast<SetContextFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDpiAwarenessContext")));
+  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+  if (setContext != nullptr && setContext(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-4)))) return;
+  SetProcessDPIAware();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
+  UseScreenPixels();
   if (argc >= 2 && std::strcmp(argv[1], "exit-code") == 0) return RunExitCode(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "client") == 0) return RunClient(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "preview") == 0) return RunPreview(argc, argv);
