@@ -18,13 +18,13 @@ max_share_beyond_16=0.015
 # The i686 build's Direct3D against the x86_64 build's: the same Wine on the
 # same Mesa, built for two processors. Below the logo's 128 rows the pictures
 # are the same: measured, a mean of 0.0004 at most and 9 pixels of 2 million
-# beyond 16 (Wine 8), none at all (Wine 10). In the logo's rows the two
-# builds of Wine 10 take different texels at glyph edges where the render
-# target's width is 1920: its pixel centres lie on texel edges, and the two
-# builds round the last bit of the texture coordinate apart there (Wine 8's
-# agree). Measured: whole columns of glyph edges, 0.48 % of those rows beyond
-# 16, none on the 1024-wide target. Those rows are held to the two devices'
-# tolerance, which has the same cause.
+# beyond 16 (Wine 8), none at all (Wine 10). In the logo's rows Wine 10's
+# two builds (each on Mesa built for its processor) take different texels at
+# glyph edges: pixel centres lie on texel edges there, and the two round the
+# texture coordinate's last bit apart. Measured: whole columns of glyph edges
+# on the 1920-wide target, 0.48 % of those rows beyond 16, and a few edges of
+# the collapsing logo on the 1024-wide one. Those rows are held to the two
+# devices' tolerance, which has the same cause.
 max_build_mean_difference=0.05
 max_build_share_beyond_16=0.0005
 logo_rows=128
