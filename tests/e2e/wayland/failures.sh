@@ -16,7 +16,8 @@ test_x11_only_modes() {
   sway_start 800x600
   mkdir -p "$run/home"
   local arguments
-  for arguments in "/p 12345" "--root" "--window-id 12345" "--window-system x11 /s"; do
+  # -display names an X display: the saver runs there or nowhere, not on the compositor.
+  for arguments in "/p 12345" "--root" "--window-id 12345" "--window-system x11 /s" "-display :1999 --window"; do
     # shellcheck disable=SC2086
     saver_alone $arguments
     check "$arguments under Wayland alone: one line and exit code 1 (exit code $code: $message)" one_line_and_1

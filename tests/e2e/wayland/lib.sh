@@ -3,6 +3,9 @@
 # user in a fresh run folder, the saver started under it, screenshots and a
 # pass/fail tally. Source it, then call wayland_setup <native build tree>.
 
+# shellcheck source=../saver_helpers.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../saver_helpers.sh"
+
 magick_convert=/usr/bin/convert  # ImageMagick's own, whatever else is on PATH
 failures=0
 say() { printf '%s\n' "$*"; }
@@ -28,13 +31,14 @@ test_user=gd-wayland
 wayland_setup() {  # <native build tree>
   build_tree=$(cd "$1" && pwd)
   local program
-  for program in glimmerdash glimmerdash-render gd-wayland-test-pointer gd-wayland-test-keys; do
+  for program in glimmerdash glimmerdash-render gd-wayland-test-pointer gd-wayland-test-keys wayland_window_system_test; do
     [ -x "$build_tree/$program" ] || { say "missing $build_tree/$program: build it first"; exit 2; }
   done
   run=$(mktemp -d /tmp/glimmerdash-wayland.XXXXXX)
   chmod 755 "$run"
   mkdir -p "$run/bin" "$run/shots"
-  cp "$build_tree/glimmerdash" "$build_tree/gd-wayland-test-pointer" "$build_tree/gd-wayland-test-keys" "$run/bin/"
+  cp "$build_tree/glimmerdash" "$build_tree/gd-wayland-test-pointer" "$build_tree/gd-wayland-test-keys" \
+    "$build_tree/wayland_window_system_test" "$run/bin/"
   saver=$run/bin/glimmerdash
   shots_kept=$build_tree/wayland-shots
   rm -rf "$shots_kept"
@@ -210,20 +214,6 @@ signal_saver() {  # <signal>
   pid=$(saver_under "$saver_pid") && kill -s "$1" "$pid"
 }
 
-running() { [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; }
-
-# Waits up to $1 seconds for the saver to end; its exit code, or "running", in $code.
-await_exit() {
-  local deadline=$((SECONDS + $1))
-  while running && [ $SECONDS -lt "$deadline" ]; do sleep 0.1; done
-  if running; then
-    code=running
-    return
-  fi
-  wait "$saver_pid"
-  code=$?
-  saver_pid=""
-}
 
 stop_saver() {
   [ -n "$saver_pid" ] || return 0

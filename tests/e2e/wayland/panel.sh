@@ -1,15 +1,6 @@
 # The settings panel (/c) as a window on sway: SET writes the same Y-GD.ini
 # as on X11, Esc ends it with 2 and writes nothing. Sourced by run_all.sh.
 
-# The seven strings SET writes, with the given DrawMode, StartTime and FrameRate.
-settings_file() {
-  printf '//Yuzo_pak'"'"'s - GlimmerDash Option Datafile\n'
-  printf '///////////////////////////////////////////////////\n'
-  printf 'DrawMode=%d\nStartTime=%d\nFrameRate=%d\n' "$1" "$2" "$3"
-  printf '\n//FrameRate (0 1/30Sec (1 1/15Sec (2 1/10Sec\n'
-  printf '\n//Default:0,30,0\n'
-}
-
 panel_title="Yuzo_pak's - GlimmerDash Version 0.0.1"
 
 # The panel's client area on the screen as "x y w h".

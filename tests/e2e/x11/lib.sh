@@ -53,6 +53,9 @@ start_server() {  # [screen, 800x600x24 unless given]
 }
 # --- helpers ---------------------------------------------------------------
 
+# shellcheck source=../saver_helpers.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../saver_helpers.sh"
+
 # A busy X server refuses a connection now and then (its listen queue is
 # full): the X tools get three tries.
 for tool in xdotool import xwininfo; do
@@ -68,24 +71,9 @@ start_saver() {
   children+=("$saver_pid")
 }
 
-running() { kill -0 "$saver_pid" 2>/dev/null; }
-
-# Waits up to $1 seconds for the saver to end; its exit code, or "running", in $code.
-# (Not in a subshell: only this shell can collect its children's exit codes.)
-await_exit() {
-  local deadline=$((SECONDS + $1))
-  while running && [ $SECONDS -lt "$deadline" ]; do sleep 0.1; done
-  if running; then
-    code=running
-    return
-  fi
-  wait "$saver_pid"
-  code=$?
-}
-
 stop_saver() {
   running && kill "$saver_pid"
-  wait "$saver_pid" 2>/dev/null
+  [ -z "${saver_pid:-}" ] || wait "$saver_pid" 2>/dev/null
 }
 
 # Waits up to $2 seconds until `$1` succeeds.
@@ -132,11 +120,4 @@ expect_animated_picture() {
   fi
 }
 
-# The seven strings SET writes, with the given DrawMode, StartTime and FrameRate.
-settings_file() {
-  printf '//Yuzo_pak'"'"'s - GlimmerDash Option Datafile\n'
-  printf '///////////////////////////////////////////////////\n'
-  printf 'DrawMode=%d\nStartTime=%d\nFrameRate=%d\n' "$1" "$2" "$3"
-  printf '\n//FrameRate (0 1/30Sec (1 1/15Sec (2 1/10Sec\n'
-  printf '\n//Default:0,30,0\n'
-}
+

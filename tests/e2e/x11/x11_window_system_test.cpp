@@ -1,5 +1,5 @@
 // The Xlib window system against a real X server (tests/e2e/x11/run_all.sh runs it on its
-// Xvfb): windows, messages, timers, dialogs, foreign windows and presentation.
+// Xvfb): what X11 alone has, its input, foreign windows and presentation.
 // A second connection plays the other programs: it owns foreign windows and
 // sends the events a user or a window manager would cause.
 // GoogleTest and the canvas before Xlib, whose None, Window and Font would clash.
@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "linux_windows/linux_window_system_cases.h"
+#include "linux_windows/recording_procedure.h"
 #include "platform/messages.h"
 #include "platform/posix/monotonic_clock.h"
 #include "platform/x11/x11_window_system.h"
@@ -17,41 +19,12 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+// The window system the shared cases run on.
+std::unique_ptr<LinuxWindowSystem> OpenWindowSystemUnderTest(Clock& clock, std::string commandLine) {
+  return X11WindowSystem::Open(nullptr, clock, std::move(commandLine));
+}
+
 namespace {
-
-constexpr std::uint32_t kWatchdogTimer = 99;
-constexpr std::uint32_t kWatchdogMs = 5000;
-
-struct Seen {
-  std::uint32_t message;
-  std::uintptr_t wParam;
-  std::intptr_t lParam;
-};
-
-// Records every message; `onMessage` may act on one.
-class RecordingProcedure final : public WindowProcedure {
- public:
-  explicit RecordingProcedure(WindowSystem& windows) : windows_(windows) {}
-  std::vector<Seen> seen;
-  std::function<void(WindowHandle, std::uint32_t)> onMessage;
-
-  std::intptr_t HandleMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam) override {
-    seen.push_back({message, wParam, lParam});
-    if (onMessage) onMessage(window, message);
-    if (message == msg::kDestroy) windows_.PostQuitMessage(0);
-    return windows_.DefWindowProc(window, message, wParam, lParam);
-  }
-
-  int Count(std::uint32_t message) const {
-    int count = 0;
-    for (const auto& s : seen) count += s.message == message;
-    return count;
-  }
-
- private:
-  WindowSystem& windows_;
-};
 
 class X11WindowSystemTest : public ::testing::Test {
  protected:
@@ -65,12 +38,7 @@ class X11WindowSystemTest : public ::testing::Test {
     }
     ASSERT_NE(other, nullptr);
     procedure = std::make_unique<RecordingProcedure>(*windows);
-    WindowClass windowClass;
-    windowClass.style = msg::kCsDblClks;
-    windowClass.procedure = procedure.get();
-    windowClass.background = windows->BlackBrush();
-    windowClass.className = "WindowsScreenSaverClass";
-    ASSERT_TRUE(windows->RegisterClass(windowClass));
+    ASSERT_TRUE(windows->RegisterClass(SaverClass(*windows, *procedure)));
   }
 
   void TearDown() override {
@@ -98,27 +66,8 @@ class X11WindowSystemTest : public ::testing::Test {
     return window;
   }
 
-  // Runs the loop until the quit message; false when the watchdog fired first.
-  bool RunUntilQuit(WindowHandle watchdogWindow) {
-    windows->SetTimer(watchdogWindow, kWatchdogTimer, kWatchdogMs);
-    Message message;
-    while (windows->GetMessage(message)) {
-      if (message.message == msg::kTimer && message.wParam == kWatchdogTimer) return false;
-      windows->DispatchMessage(message);
-    }
-    return true;
-  }
-
-  // The next message that is not a timer tick, within the watchdog's time.
-  std::optional<Message> NextMessage(WindowHandle window) {
-    windows->SetTimer(window, kWatchdogTimer, kWatchdogMs);
-    Message message;
-    while (windows->GetMessage(message)) {
-      if (message.message == msg::kTimer && message.wParam == kWatchdogTimer) return std::nullopt;
-      if (message.message != msg::kTimer && message.message != msg::kPaint) return message;
-    }
-    return std::nullopt;
-  }
+  bool RunUntilQuit(WindowHandle watchdogWindow) { return ::RunUntilQuit(*windows, watchdogWindow); }
+  std::optional<Message> NextMessage(WindowHandle window) { return ::NextMessage(*windows, window); }
 
   // Waits until the server shows the window, as reading its pixels needs.
   void WaitUntilViewable(Window window) {
@@ -143,92 +92,32 @@ class X11WindowSystemTest : public ::testing::Test {
   Display* other = nullptr;
 };
 
-TEST_F(X11WindowSystemTest, CreationRunsCreateThenShowAndTheWindowIsFoundByClassAndTitle) {
+// What both window systems share is in linux_window_system_cases.cpp; here,
+// what X11 alone has.
+
+TEST_F(X11WindowSystemTest, AnotherProgramSeesTheFullScreenSaverUntilItsClose) {
   const WindowHandle saver = CreateSaver(kNoWindow, 640, 480);
   ASSERT_NE(saver, kNoWindow);
-  ASSERT_GE(procedure->seen.size(), 2u);
-  EXPECT_EQ(procedure->seen[0].message, msg::kCreate);
-  EXPECT_EQ(procedure->seen[1].message, msg::kShowWindow);
-  EXPECT_EQ(procedure->seen[1].wParam, 1u);
   WindowRect client{};
   ASSERT_TRUE(windows->GetClientRect(saver, client));
   EXPECT_EQ(client.right, 640);
   EXPECT_EQ(client.bottom, 480);
-  EXPECT_TRUE(windows->IsWindow(saver));
-  EXPECT_EQ(windows->FindWindow("WindowsScreenSaverClass", "Screen Saver"), saver);
-  EXPECT_EQ(windows->FindWindow("WindowsScreenSaverClass", "Preview"), kNoWindow);
-  EXPECT_EQ(windows->FindWindow("OtherClass", "Screen Saver"), kNoWindow);
-  // Another program sees it too: the second start's single-instance test.
+  // Another program finds it by its class: the second start's single-instance test.
   XClassHint hint{};
   ASSERT_TRUE(XGetClassHint(other, saver, &hint));
   EXPECT_STREQ(hint.res_class, "WindowsScreenSaverClass");
   XFree(hint.res_name);
   XFree(hint.res_class);
-}
-
-TEST_F(X11WindowSystemTest, ARegisteredClassCannotBeRegisteredAgain) {
-  WindowClass again;
-  again.className = "WindowsScreenSaverClass";
-  EXPECT_FALSE(windows->RegisterClass(again));
-}
-
-TEST_F(X11WindowSystemTest, CloseDestroysThroughDestroyAndDropsWhatWasQueued) {
-  const WindowHandle saver = CreateSaver();
-  windows->SetTimer(saver, 0x7FFF, 1);
   windows->PostMessage(saver, msg::kClose, 0, 0);
-  windows->PostMessage(saver, msg::kApp, 0, 0);  // after the close: never delivered
   Message message;
   ASSERT_TRUE(windows->GetMessage(message));
-  EXPECT_EQ(message.message, msg::kClose);
   windows->DispatchMessage(message);
   EXPECT_EQ(procedure->Count(msg::kDestroy), 1);
-  EXPECT_FALSE(windows->IsWindow(saver));
-  ASSERT_FALSE(windows->GetMessage(message));  // WM_DESTROY posted the quit
-  EXPECT_EQ(procedure->Count(msg::kApp), 0);
-  EXPECT_EQ(windows->FindWindow("WindowsScreenSaverClass", "Screen Saver"), kNoWindow);
   XWindowAttributes attributes{};
   XSync(other, False);
   const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   EXPECT_EQ(XGetWindowAttributes(other, saver, &attributes), 0) << "the X window outlived its close";
   XSetErrorHandler(previous);
-}
-
-TEST_F(X11WindowSystemTest, SentMessagesRunAtOncePostedOnesInOrder) {
-  const WindowHandle saver = CreateSaver();
-  procedure->seen.clear();
-  windows->PostMessage(saver, msg::kApp + 1, 1, 0);
-  windows->PostMessage(saver, msg::kApp + 2, 2, 0);
-  windows->SendMessage(saver, msg::kApp, 7, 8);
-  ASSERT_EQ(procedure->seen.size(), 1u);
-  EXPECT_EQ(procedure->seen[0].message, msg::kApp);
-  EXPECT_EQ(procedure->seen[0].lParam, 8);
-  for (const std::uint32_t expected : {msg::kApp + 1, msg::kApp + 2}) {
-    const auto message = NextMessage(saver);
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->message, expected);
-  }
-}
-
-TEST_F(X11WindowSystemTest, AOneMillisecondTimerTicksAndPeekRemovesItsMessage) {
-  const WindowHandle saver = CreateSaver();
-  ASSERT_TRUE(windows->SetTimer(saver, 0x7FFF, 1));
-  int ticks = 0;
-  procedure->onMessage = [&](WindowHandle window, std::uint32_t message) {
-    if (message == msg::kTimer && ++ticks == 20) windows->PostMessage(window, msg::kClose, 0, 0);
-  };
-  EXPECT_TRUE(RunUntilQuit(saver));
-  EXPECT_EQ(ticks, 20);
-
-  const WindowHandle second = CreateSaver();
-  windows->SetTimer(second, 5, 1);
-  clock.Sleep(5);
-  Message message;
-  ASSERT_TRUE(windows->PeekMessage(message, second, msg::kTimer, msg::kTimer, msg::kPmRemove | msg::kPmNoYield));
-  EXPECT_EQ(message.wParam, 5u);
-  EXPECT_FALSE(windows->PeekMessage(message, second, msg::kTimer, msg::kTimer, msg::kPmRemove));
-  windows->KillTimer(second, 5);
-  clock.Sleep(5);
-  EXPECT_FALSE(windows->PeekMessage(message, second, msg::kTimer, msg::kTimer, msg::kPmRemove));
 }
 
 TEST_F(X11WindowSystemTest, InputFromTheServerBecomesWin32Messages) {
@@ -491,48 +380,6 @@ TEST_F(X11WindowSystemTest, AWindowWithAlphaGetsAnOpaquePicture) {
   EXPECT_EQ(pixel & ~colours & 0xFFFFFFFFul, ~colours & 0xFFFFFFFFul) << std::hex << pixel;
   XDestroyImage(image);
   XFreeColormap(other, attributes.colormap);
-}
-
-class EndingDialog final : public DialogProcedure {
- public:
-  explicit EndingDialog(WindowSystem& windows) : windows_(windows) {}
-  std::vector<std::uint32_t> seen;
-  WindowHandle dialog = kNoWindow;
-
-  std::intptr_t HandleDialogMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                    std::intptr_t) override {
-    seen.push_back(message);
-    dialog = window;
-    if (message == msg::kInitDialog) {
-      windows_.PostMessage(window, msg::kClose, 0, 0);
-      return 1;
-    }
-    if (message == msg::kCommand && (wParam == msg::kIdOk || wParam == msg::kIdCancel)) {
-      windows_.EndDialog(window, static_cast<std::intptr_t>(wParam));
-      return 1;
-    }
-    return 0;
-  }
-
- private:
-  WindowSystem& windows_;
-};
-
-TEST_F(X11WindowSystemTest, TheDialogLoopAnswersTheCloseBoxWithCancelAndEndsWithTheResult) {
-  EndingDialog panel(*windows);
-  EXPECT_EQ(windows->DialogBoxParam(windows->OwnModule(), 2003, kNoWindow, panel), 2);
-  ASSERT_FALSE(panel.seen.empty());
-  EXPECT_EQ(panel.seen.front(), msg::kInitDialog);
-  EXPECT_FALSE(windows->IsWindow(panel.dialog));
-  EXPECT_EQ(windows->DialogBoxParam(windows->OwnModule(), 9999, kNoWindow, panel), -1);
-}
-
-TEST_F(X11WindowSystemTest, TheCommandLineIsTheGivenOneAndItsCharactersAreUtf8) {
-  EXPECT_STREQ(windows->CommandLine(), "\"glimmerdash\" /s");
-  const char* text = "\xE8\xA1\xA8x";  // a three-byte character, then one of one byte
-  EXPECT_EQ(windows->CharNext(text), text + 3);
-  EXPECT_EQ(windows->CharNext(text + 3), text + 4);
-  EXPECT_EQ(windows->CharNext(text + 4), text + 4);
 }
 
 }  // namespace
