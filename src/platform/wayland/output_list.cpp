@@ -24,10 +24,12 @@ std::optional<OutputList::Output> OutputList::Remove(std::uint32_t name) {
   return gone;
 }
 
-const OutputList::Output* OutputList::Main() const {
+const OutputList::Output* OutputList::Main(const wl_output* leaving) const {
   const Output* main = nullptr;
   for (const Output& output : outputs_) {
-    if (!main || output.x < main->x || (output.x == main->x && output.y < main->y)) main = &output;
+    if (leaving && output.proxy == leaving) continue;
+    if (output.x == 0 && output.y == 0) return &output;
+    if (!main || output.y < main->y || (output.y == main->y && output.x < main->x)) main = &output;
   }
   return main;
 }

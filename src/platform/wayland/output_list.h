@@ -6,8 +6,8 @@
 struct wl_output;
 struct zxdg_output_v1;
 
-// The outputs in the order the compositor announced them; the first is
-// where the scene is drawn.
+// The outputs in the order the compositor announced them; the main one,
+// where the scene is drawn, is at the top left of the layout.
 class OutputList {
  public:
   struct Output {
@@ -30,11 +30,12 @@ class OutputList {
   std::optional<Output> Remove(std::uint32_t name);
   Output* Find(wl_output* proxy);
   Output* FindPlace(const zxdg_output_v1* place);
-  const Output* First() const { return outputs_.empty() ? nullptr : &outputs_.front(); }
   const std::vector<Output>& All() const { return outputs_; }
-  // The output at the layout's top left, the least x and then the least y,
-  // the earliest announced of those in the same place; where the lock's scene goes.
-  const Output* Main() const;
+  // The output at the layout's top left: the one at 0,0, else the top-most
+  // and then the left-most; the earliest announced of those in one place,
+  // so the first announced where the compositor gives no places. Without
+  // `leaving`, which is going away.
+  const Output* Main(const wl_output* leaving = nullptr) const;
 
   // The current mode's pixels, turned by the output's transform.
   static std::int32_t PixelWidth(const Output& output);

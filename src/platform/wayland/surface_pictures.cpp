@@ -18,7 +18,7 @@ wl_surface* WaylandWindowSystem::WaylandSurfaceOf(WindowHandle window) {
 
 WindowRect WaylandWindowSystem::ScreenSurfaceRect() {
   // The frame drawn on is the whole screen of a saver in a window; the
-  // full-screen window's client area, the first output's in its pixels.
+  // full-screen window's client area, the main output's in its pixels.
   WindowRect screen{};
   const WindowHandle sizedBy = drawOn_ ? *drawOn_ : fullScreenWindow_;
   if (!GetClientRect(sizedBy, screen)) screen = ScreenRect();

@@ -63,10 +63,10 @@ void WaylandWindowSystem::SurfaceLeft(NativeSurface& native, wl_output* output) 
 
 // Scales.
 
-std::int32_t WaylandWindowSystem::FirstOutputScale() const {
-  const OutputList::Output* first = outputs_.First();
+std::int32_t WaylandWindowSystem::MainOutputScale() const {
+  const OutputList::Output* main = outputs_.Main();
   // wl_surface.set_buffer_scale came with wl_surface 3.
-  return compositorVersion_ >= 3 && first ? std::max(first->scale, 1) : 1;
+  return compositorVersion_ >= 3 && main ? std::max(main->scale, 1) : 1;
 }
 
 std::int32_t WaylandWindowSystem::ScaleFor(NativeSurface& native) {
@@ -78,10 +78,10 @@ std::int32_t WaylandWindowSystem::ScaleFor(NativeSurface& native) {
   for (wl_output* output : native.entered) {
     if (const auto* known = outputs_.Find(output)) scale = std::max(scale, known->scale);
   }
-  // Before the compositor says where it is: where it was put, else the first output.
+  // Before the compositor says where it is: where it was put, else the main output.
   if (scale == 0) {
     const auto* placed = outputs_.Find(native.output);
-    scale = placed ? placed->scale : FirstOutputScale();
+    scale = placed ? placed->scale : MainOutputScale();
   }
   return std::max(scale, 1);
 }
@@ -102,7 +102,7 @@ std::int32_t WaylandWindowSystem::BufferScaleOf(WindowHandle window) {
 
 std::int32_t WaylandWindowSystem::DpiForWindow(WindowHandle window) {
   const WaylandWindow* state = Find(window);
-  return 96 * (state && state->native ? state->native->scale : FirstOutputScale());
+  return 96 * (state && state->native ? state->native->scale : MainOutputScale());
 }
 
 void WaylandWindowSystem::CoverOutputs() {

@@ -98,9 +98,9 @@ bool WaylandWindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
 }
 
 WindowRect WaylandWindowSystem::ScreenRect() {
-  const OutputList::Output* first = outputs_.First();
-  if (!first) return {0, 0, 0, 0};
-  return {0, 0, OutputList::PixelWidth(*first), OutputList::PixelHeight(*first)};
+  const OutputList::Output* main = outputs_.Main();
+  if (!main) return {0, 0, 0, 0};
+  return {0, 0, OutputList::PixelWidth(*main), OutputList::PixelHeight(*main)};
 }
 
 WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation) {
@@ -125,15 +125,15 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
   WaylandWindow* state = Find(window);
   if (!child && (creation.style & msg::kWsVisible) != 0) {
     state->native = MakeSurface(window);
-    const OutputList::Output* first = outputs_.First();
-    if (state->fullScreen && locked_ && outputs_.Main()) {
-      MakeLockSurface(*state->native, *outputs_.Main());
-    } else if (state->fullScreen && layerShell_ && first) {
-      MakeLayerSurface(*state->native, *first, true);
+    const OutputList::Output* main = outputs_.Main();
+    if (state->fullScreen && locked_ && main) {
+      MakeLockSurface(*state->native, *main);
+    } else if (state->fullScreen && layerShell_ && main) {
+      MakeLayerSurface(*state->native, *main, true);
     } else {
       MakeToplevel(*state->native, creation.title);
       if (state->fullScreen) {
-        state->native->output = first ? first->proxy : nullptr;
+        state->native->output = main ? main->proxy : nullptr;
         xdg_toplevel_set_fullscreen(state->native->toplevel, state->native->output);
       }
       wl_surface_commit(state->native->surface);

@@ -43,10 +43,11 @@ struct zxdg_toplevel_decoration_v1;
 // our own: no other client's surfaces can be seen or drawn on.
 //
 // A full-screen popup (WS_POPUP with WS_EX_TOPMOST) is a layer-shell
-// surface on the overlay layer of the first output the compositor listed,
+// surface on the overlay layer of the main output (the one at the top left
+// of the layout by xdg-output's places, else the first listed),
 // taking the keyboard; every other output is covered by a black one, as
 // outputs come and go. Without a layer shell it is a full-screen
-// xdg_toplevel on the first output. Dialogs and frame windows are
+// xdg_toplevel on the main output. Dialogs and frame windows are
 // xdg_toplevels. Every surface shows its pixels through a pair of wl_shm
 // buffers; a frame is shown only once the compositor has asked for one
 // (its frame callback), so a hidden surface costs no copies. A surface that
@@ -109,7 +110,7 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   WindowHandle GetParent(WindowHandle window) override;
   WindowHandle FindWindow(std::string_view className, std::string_view title) override;
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
-  // 96 per unit of the window's buffer scale; without a window, of the first output's.
+  // 96 per unit of the window's buffer scale; without a window, of the main output's.
   std::int32_t DpiForWindow(WindowHandle window) override;
   WindowRect ScreenRect() override;
   WindowHandle CreateWindowEx(const WindowCreation& creation) override;
@@ -149,7 +150,7 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   // The scale a surface's buffers are to have: the largest of its outputs'
   // (before it is on one, the output it was made for, else the first).
   std::int32_t ScaleFor(NativeSurface& native);
-  std::int32_t FirstOutputScale() const;
+  std::int32_t MainOutputScale() const;
   // A new scale from its outputs: the window's size follows it.
   void FollowScale(NativeSurface& native);
   // Covers the outputs without a surface of the full-screen window, when there is one.
@@ -170,7 +171,7 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
 
   // What the surfaces show (surface_pictures.cpp).
   void Present(WindowHandle window, WindowState& state, PixelSurface& picture) override;
-  // The window drawn on, else the full-screen one; else the first output.
+  // The window drawn on, else the full-screen one; else the main output.
   WindowRect ScreenSurfaceRect() override;
   // Puts the picture into a free buffer and commits it, asking for the next frame callback.
   void Commit(NativeSurface& native, const PixelSurface& picture);

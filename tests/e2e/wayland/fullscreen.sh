@@ -1,5 +1,5 @@
 # The full-screen saver on headless sway: a layer-shell overlay on every
-# output, the scene on the first, black on the others; ended by a key or a
+# output, the scene on the main one (at the layout's top left), black on the others; ended by a key or a
 # pointer button, never by pointer motion. Sourced by run_all.sh.
 
 sway_cursor() { as_user swaymsg seat - cursor "$@" >/dev/null; }
@@ -75,6 +75,34 @@ test_two_outputs() {
   await_exit 5
   check "/s: a key ends it with 0 (exit code $code)" [ "$code" = 0 ]
   compositor_stop
+}
+
+# The scene goes on the output at the layout's top left, whichever of them
+# the compositor announces first (headless sway 1.7 announces HEADLESS-1
+# first, 1.10 HEADLESS-2): what | the outputs' places in sway's config |
+# the output with the scene, its size | the other, its pixels.
+main_output_cases=(
+  "the first announced at 0,0|output HEADLESS-1 position 0 0;output HEADLESS-2 position 1024 0|HEADLESS-1 1024x768|HEADLESS-2 480000"
+  "the second announced at 0,0|output HEADLESS-1 position 800 0;output HEADLESS-2 position 0 0|HEADLESS-2 800x600|HEADLESS-1 786432"
+)
+
+test_main_output() {
+  local row what places scene other
+  for row in "${main_output_cases[@]}"; do
+    IFS='|' read -r what places scene other <<<"$row"
+    say "== /s with $what"
+    local sway_config_extra=${places//;/$'\n'}
+    sway_start 1024x768 800x600
+    # shellcheck disable=SC2086 # output and size
+    if start_matching "/s, $what: the scene on ${scene% *}" $scene /s; then
+      # shellcheck disable=SC2086 # output and pixels
+      expect_black ${other% *} ${other#* } "/s, $what: ${other% *}" "main-output-${scene% *}-other"
+      as_user wtype -s 300 -k Escape
+      await_exit 5
+      check "/s, $what: Esc ends it with 0 (exit code $code)" [ "$code" = 0 ]
+    fi
+    compositor_stop
+  done
 }
 
 test_one_output() {

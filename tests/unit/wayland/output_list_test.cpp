@@ -32,56 +32,64 @@ TEST(OutputList, PixelSizesAreTheModeTurned) {
   }
 }
 
-TEST(OutputList, TheFirstIsTheEarliestAnnouncedThatIsStillThere) {
+TEST(OutputList, TheMainOutputIsAtTheLayoutsTopLeft) {
+  struct Placed {
+    bool placed;  // by xdg-output; the others stay at 0,0
+    std::int32_t x;
+    std::int32_t y;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Placed> outputs;  // in the order announced
+    std::size_t main;
+  };
+  const Case cases[] = {
+      {"the one at 0,0 announced second", {{true, 1024, 0}, {true, 0, 0}}, 1},
+      {"the one at 0,0 announced first", {{true, 0, 0}, {true, 1024, 0}}, 0},
+      {"0,0 before a higher one", {{true, 500, -300}, {true, 0, 0}}, 1},
+      {"none at 0,0: the top-most", {{true, -800, 100}, {true, 300, -50}}, 1},
+      {"none at 0,0, one row: the left-most", {{true, 200, 40}, {true, -600, 40}, {true, 900, 40}}, 1},
+      // Without xdg-output every output is at 0,0.
+      {"no places: the first announced", {{false, 0, 0}, {false, 0, 0}}, 0},
+      {"one left of the origin: 0,0 still", {{true, 0, 0}, {true, -800, 0}}, 0},
+      {"stacked, the upper one", {{true, 0, 768}, {true, 0, 0}}, 1},
+      {"none at 0,0: up wins over left", {{true, 0, -600}, {true, -10, 0}}, 0},
+      {"in one place, the earliest", {{true, 0, 0}, {true, 0, 0}}, 0},
+  };
+  for (const auto& c : cases) {
+    OutputList outputs;
+    for (std::size_t i = 0; i < c.outputs.size(); ++i) {
+      OutputList::Output& added = outputs.Add(static_cast<std::uint32_t>(i + 1), reinterpret_cast<wl_output*>(0x10 * (i + 1)));
+      if (c.outputs[i].placed) {
+        added.x = c.outputs[i].x;
+        added.y = c.outputs[i].y;
+      }
+    }
+    ASSERT_NE(outputs.Main(), nullptr) << c.name;
+    EXPECT_EQ(outputs.Main()->name, c.main + 1) << c.name;
+  }
+}
+
+TEST(OutputList, WithoutPositionsTheMainIsTheEarliestAnnouncedThatIsStillThere) {
   auto* a = reinterpret_cast<wl_output*>(0x10);
   auto* b = reinterpret_cast<wl_output*>(0x20);
   auto* c = reinterpret_cast<wl_output*>(0x30);
   OutputList outputs;
-  EXPECT_EQ(outputs.First(), nullptr);
+  EXPECT_EQ(outputs.Main(), nullptr);
   outputs.Add(7, a);
   outputs.Add(3, b);  // registry names need not rise
   outputs.Add(9, c);
-  ASSERT_NE(outputs.First(), nullptr);
-  EXPECT_EQ(outputs.First()->proxy, a);
+  ASSERT_NE(outputs.Main(), nullptr);
+  EXPECT_EQ(outputs.Main()->proxy, a);
 
   const auto gone = outputs.Remove(7);
   ASSERT_TRUE(gone.has_value());
   EXPECT_EQ(gone->proxy, a);
-  EXPECT_EQ(outputs.First()->proxy, b);
+  EXPECT_EQ(outputs.Main()->proxy, b);
   EXPECT_FALSE(outputs.Remove(7).has_value());
   EXPECT_EQ(outputs.All().size(), 2u);
   EXPECT_EQ(outputs.Find(c)->name, 9u);
   EXPECT_EQ(outputs.Find(a), nullptr);
-}
-
-TEST(OutputList, TheMainOutputIsAtTheLayoutsTopLeft) {
-  struct Place {
-    std::int32_t x;
-    std::int32_t y;
-  };
-  const struct Case {
-    const char* name;
-    std::vector<Place> places;  // in the order announced
-    std::size_t main;
-  } cases[] = {
-      {"announced right to left", {{1024, 0}, {0, 0}}, 1},
-      {"left to right", {{0, 0}, {1024, 0}}, 0},
-      {"one left of the origin", {{0, 0}, {-800, 0}}, 1},
-      {"stacked, the upper one", {{0, 768}, {0, 0}}, 1},
-      {"left wins over up", {{0, -600}, {-10, 0}}, 1},
-      {"in one place, the earliest", {{0, 0}, {0, 0}}, 0},
-  };
-  for (const Case& c : cases) {
-    OutputList outputs;
-    EXPECT_EQ(outputs.Main(), nullptr);
-    for (std::size_t i = 0; i < c.places.size(); ++i) {
-      OutputList::Output& added = outputs.Add(static_cast<std::uint32_t>(i + 1), reinterpret_cast<wl_output*>(0x10 * (i + 1)));
-      added.x = c.places[i].x;
-      added.y = c.places[i].y;
-    }
-    ASSERT_NE(outputs.Main(), nullptr);
-    EXPECT_EQ(outputs.Main()->name, c.main + 1) << c.name;
-  }
 }
 
 }  // namespace
