@@ -16,6 +16,7 @@ std::unique_ptr<WaylandWindowSystem> WaylandWindowSystem::Open(const char* displ
   wl_display* display = wl_display_connect(displayName);
   if (!display) return nullptr;
   std::unique_ptr<WaylandWindowSystem> windows(new WaylandWindowSystem(display, clock, std::move(commandLine)));
+  windows->displayName_ = displayName ? displayName : "";
   wl_registry_add_listener(windows->registry_, &WaylandListeners::kRegistry, windows.get());
   // The globals, then what the outputs and the seat say of themselves.
   for (int round = 0; round < 2; ++round) {
@@ -87,7 +88,11 @@ WindowHandle WaylandWindowSystem::FindWindow(std::string_view className, std::st
   for (const auto& [handle, state] : windows_) {
     if (state->className == className && state->title == title) return handle;
   }
-  return kNoWindow;
+  return WindowClaim::Held(ClaimName(className, title)) ? kAnotherProcessWindow : kNoWindow;
+}
+
+std::string WaylandWindowSystem::ClaimName(std::string_view className, std::string_view title) const {
+  return WindowClaim::Name(displayName_.empty() ? nullptr : displayName_.c_str(), className, title);
 }
 
 bool WaylandWindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
@@ -140,6 +145,7 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
     }
     if (state->fullScreen) {
       fullScreenWindow_ = window;
+      state->claim = WindowClaim(ClaimName(state->className, state->title));
       CoverOutputs();
     }
     AwaitConfigure(*state->native);

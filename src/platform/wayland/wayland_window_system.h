@@ -9,6 +9,7 @@
 #include "platform/linux_windows/linux_window_system.h"
 #include "platform/wayland/output_list.h"
 #include "platform/wayland/wayland_input.h"
+#include "platform/wayland/window_claim.h"
 
 class LockController;
 class LockKeyboard;
@@ -104,10 +105,15 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   void SurfaceChanged(WindowHandle window) override;
 
   // WindowSystem.
-  bool IsWindow(WindowHandle window) override { return Find(window) != nullptr; }
+  bool IsWindow(WindowHandle window) override {
+    return window == kAnotherProcessWindow || Find(window) != nullptr;
+  }
   WindowHandle GetForegroundWindow() override { return keyboardFocus_; }
   void SetForegroundWindow(WindowHandle) override {}  // the compositor alone gives the keyboard
   WindowHandle GetParent(WindowHandle window) override;
+  // Its own windows, and another process's full-screen window on this
+  // compositor by the claim it holds (kAnotherProcessWindow: nothing more
+  // of it can be reached, and the compositor alone could raise it).
   WindowHandle FindWindow(std::string_view className, std::string_view title) override;
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
   // 96 per unit of the window's buffer scale; without a window, of the main output's.
@@ -124,6 +130,7 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
  private:
   struct WaylandWindow final : WindowState {
     std::unique_ptr<NativeSurface> native;  // its wl_surface once shown
+    WindowClaim claim;  // a full-screen window's, by which other processes find it
   };
 
   WaylandWindowSystem(wl_display* display, Clock& clock, std::string commandLine);
@@ -138,6 +145,9 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   }
   static WaylandWindow& Of(WindowState& state) { return static_cast<WaylandWindow&>(state); }
   WindowHandle NewHandle() { return nextHandle_++; }
+  std::string ClaimName(std::string_view className, std::string_view title) const;
+  // Below every handle of our own.
+  static constexpr WindowHandle kAnotherProcessWindow = 1;
 
   // Outputs, scales and covers (wayland_outputs.cpp).
   void OutputAdded(std::uint32_t name, std::uint32_t version);
@@ -220,6 +230,7 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   void DestroyNative(WindowHandle window, WindowState& state) override;
 
   wl_display* display_;
+  std::string displayName_;  // as asked for; empty: $WAYLAND_DISPLAY
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   std::uint32_t compositorVersion_ = 0;

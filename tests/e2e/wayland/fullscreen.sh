@@ -105,6 +105,30 @@ test_main_output() {
   done
 }
 
+# A second /s while one runs finds the first and ends at once with 0; the
+# first goes on covering the output, and one key ends it.
+test_second_saver() {
+  say "== a second /s while one runs"
+  sway_start 1024x768
+  start_saver /s
+  if ! first_cover "$run/first.png" HEADLESS-1; then
+    fail "/s twice: the first does not cover the output"
+    compositor_stop
+    return
+  fi
+  local started=$SECONDS second_code
+  (cd "$run/home" && as_user timeout 10 "$saver" /s) >"$run/second.log" 2>&1
+  second_code=$?
+  check "/s twice: the second ends with 0 (exit code $second_code)" [ "$second_code" = 0 ]
+  check "/s twice: the second ends at once ($((SECONDS - started)) s)" [ $((SECONDS - started)) -le 3 ]
+  check "/s twice: the first goes on" running
+  check "/s twice: the output is still covered" first_cover "$run/still.png" HEADLESS-1 2
+  as_user wtype -s 300 -k space
+  await_exit 5
+  check "/s twice: a key ends the first with 0 (exit code $code)" [ "$code" = 0 ]
+  compositor_stop
+}
+
 test_one_output() {
   say "== /s on one output (800x600)"
   start_full_screen "/s on one output" 800x600 || return

@@ -11,7 +11,7 @@ for part in parity fullscreen hidpi fallback idle panel gl wallpaper window fail
 done
 
 wayland_setup "${1:?usage: run_all.sh <native build tree>}"
-only=${GLIMMERDASH_WAYLAND_TESTS:-two_outputs main_output one_output hidpi fallback fallback_close_rules idle panel panel_hidpi panel_beyond_shm gl wallpaper wallpaper_without_layer_shell window window_hidpi x11_only_modes no_compositor compositor_dies lock lock_without_protocol window_system}
+only=${GLIMMERDASH_WAYLAND_TESTS:-two_outputs main_output second_saver one_output hidpi fallback fallback_close_rules idle panel panel_hidpi panel_beyond_shm gl wallpaper wallpaper_without_layer_shell window window_hidpi x11_only_modes no_compositor compositor_dies lock lock_without_protocol window_system}
 for name in $only; do
   "test_$name"
 done
