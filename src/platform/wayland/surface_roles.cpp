@@ -148,5 +148,36 @@ void WaylandWindowSystem::ClosedByCompositor(NativeSurface& native) {
     }
     return;
   }
+  if (native.layer && native.window == fullScreenWindow_) {
+    // Its output has gone (unplugged, switched off): the scene moves on.
+    zwlr_layer_surface_v1_destroy(native.layer);
+    native.layer = nullptr;
+    native.homeless = true;
+    native.configured = false;  // nothing is committed until it has a role again
+    MoveSceneToMainOutput();
+    return;
+  }
   if (Find(native.window)) queue_.Post(Message{native.window, msg::kClose, 0, 0});
+}
+
+void WaylandWindowSystem::MoveSceneToMainOutput() {
+  WaylandWindow* scene = Find(fullScreenWindow_);
+  if (!scene || !scene->native || !scene->native->homeless) return;
+  NativeSurface& native = *scene->native;
+  // Its size is known at the output's first "done"; with no output left, the scene waits for one.
+  const OutputList::Output* main = outputs_.Main(native.output);
+  if (!main || !main->described) return;
+  if (auto cover = covers_.find(main->name); cover != covers_.end()) {
+    DestroySurface(cover->second);
+    covers_.erase(cover);
+  }
+  // A frame asked of the old role never comes.
+  if (native.frame) wl_callback_destroy(native.frame);
+  native.frame = nullptr;
+  native.homeless = false;
+  native.entered.clear();
+  // The same wl_surface, which a GL device draws on, takes a new role; that role's first commit has no buffer.
+  wl_surface_attach(native.surface, nullptr, 0, 0);
+  MakeLayerSurface(native, *main, true);
+  AwaitConfigure(native);
 }

@@ -42,12 +42,14 @@ void WaylandWindowSystem::GlobalRemoved(std::uint32_t name) {
     if (gone->place) zxdg_output_v1_destroy(gone->place);
     wl_output_destroy(gone->proxy);
   }
+  MoveSceneToMainOutput();
 }
 
 void WaylandWindowSystem::OutputDescribed() {
   for (auto& [handle, state] : windows_) {
     if (NativeSurface* native = Of(*state).native.get()) FollowScale(*native);
   }
+  MoveSceneToMainOutput();
 }
 
 void WaylandWindowSystem::SurfaceEntered(NativeSurface& native, wl_output* output) {

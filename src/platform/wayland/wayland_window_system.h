@@ -154,6 +154,9 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   void OutputDescribed();
   // Asks xdg-output for the output's place in the layout, once both are known.
   void AskPlace(OutputList::Output& output);
+  // The full-screen window's surface, whose output has gone, onto the main
+  // output of those left, taking its cover's place; once one is described.
+  void MoveSceneToMainOutput();
   void GlobalRemoved(std::uint32_t name);
   void SurfaceEntered(NativeSurface& native, wl_output* output);
   void SurfaceLeft(NativeSurface& native, wl_output* output);

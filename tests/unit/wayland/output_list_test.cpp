@@ -70,6 +70,38 @@ TEST(OutputList, TheMainOutputIsAtTheLayoutsTopLeft) {
   }
 }
 
+TEST(OutputList, TheMainOutputLeftWhenOneGoesIsTheMainOfTheRest) {
+  auto* left = reinterpret_cast<wl_output*>(0x10);
+  auto* right = reinterpret_cast<wl_output*>(0x20);
+  auto* below = reinterpret_cast<wl_output*>(0x30);
+  OutputList outputs;
+  const auto place = [&](std::uint32_t name, wl_output* proxy, std::int32_t x, std::int32_t y) {
+    OutputList::Output& added = outputs.Add(name, proxy);
+    added.x = x;
+    added.y = y;
+  };
+  place(1, below, 0, 768);
+  place(2, left, 0, 0);
+  place(3, right, 1024, 0);
+  struct Case {
+    const char* name;
+    wl_output* leaving;
+    std::uint32_t main;
+  };
+  const Case cases[] = {
+      {"none going", nullptr, 2},
+      {"the one at 0,0 going: the top-most of the rest", left, 3},
+      {"another going", right, 2},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(outputs.Main(c.leaving), nullptr) << c.name;
+    EXPECT_EQ(outputs.Main(c.leaving)->name, c.main) << c.name;
+  }
+  OutputList alone;
+  alone.Add(1, left);
+  EXPECT_EQ(alone.Main(left), nullptr);
+}
+
 TEST(OutputList, WithoutPositionsTheMainIsTheEarliestAnnouncedThatIsStillThere) {
   auto* a = reinterpret_cast<wl_output*>(0x10);
   auto* b = reinterpret_cast<wl_output*>(0x20);

@@ -1,0 +1,108 @@
+# The main output going away while the saver runs: the scene moves to the
+# output left. Headless sway 1.7 cannot take an output away, so a second
+# sway runs as a client of the headless one (its Wayland backend, two
+# outputs WL-1 and WL-2, each a window of the outer sway), and closing
+# WL-1's window from the outer sway removes that output. Sourced by run_all.sh.
+
+# The inner sway on the outer one's output; WAYLAND_DISPLAY and SWAYSOCK
+# then name it, outer_swaysock the outer one.
+nested_sway_start() {
+  sway_start 2200x900
+  outer_swaysock=$SWAYSOCK
+  local config=$run/nested-sway.config
+  # No background program: the wallpaper would share its layer. An output
+  # nothing covers shows sway's clear colour.
+  printf '%s\n' "xwayland disable" "default_border none" \
+    "output WL-1 mode 1024x768 position 0 0" "output WL-2 mode 800x600 position 1024 0" >"$config"
+  chmod 644 "$config"
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" \
+    WLR_BACKENDS=wayland WLR_WL_OUTPUTS=2 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$config" >"$run/nested-sway.log" 2>&1 &
+  client_pids+=($!)
+  if ! wait_for 10 nested_sway_socket; then
+    say "the nested sway did not start:"
+    cat "$run/nested-sway.log"
+    exit 2
+  fi
+  SWAYSOCK=$(nested_sway_socket)
+  export SWAYSOCK WAYLAND_DISPLAY=wayland-2
+  wait_for 10 test -S "$runtime/wayland-2" || { say "the nested sway made no socket"; exit 2; }
+  wait_for 10 nested_output_size WL-2 || { say "the nested sway has no WL-2"; exit 2; }
+}
+
+nested_sway_socket() {
+  local socket
+  for socket in "$runtime"/sway-ipc.*.sock; do
+    [ "$socket" != "$outer_swaysock" ] && [ -S "$socket" ] && echo "$socket" && return 0
+  done
+  return 1
+}
+
+# The output's size as "WxH", from the inner sway.
+nested_output_size() {  # <output>
+  as_user swaymsg -t get_outputs -r | python3 -c '
+import json, sys
+for output in json.load(sys.stdin):
+    if output["name"] == sys.argv[1]:
+        print("%dx%d" % (output["rect"]["width"], output["rect"]["height"]))
+        sys.exit(0)
+sys.exit(1)' "$1"
+}
+
+wl1_gone() { ! nested_output_size WL-1; }
+
+# <what> | <saver arguments> | how it ends: key or term
+first_output_gone_cases=(
+  "/s|/s|key"
+  "--device gl /s|--device gl /s|key"
+  "--wallpaper|--wallpaper|term"
+)
+
+test_first_output_gone() {
+  local row what arguments ending
+  for row in "${first_output_gone_cases[@]}"; do
+    IFS='|' read -r what arguments ending <<<"$row"
+    say "== $what while its output goes away"
+    nested_sway_start
+    # shellcheck disable=SC2086 # the arguments, one a word
+    start_saver $arguments
+    if ! wait_for 10 lit_output WL-1; then
+      fail "$what: WL-1 shows no scene"
+      compositor_stop
+      continue
+    fi
+    SWAYSOCK=$outer_swaysock as_user swaymsg '[title="wlroots - WL-1"] kill' >/dev/null
+    wait_for 5 wl1_gone || fail "$what: WL-1 is still there"
+    sleep 2
+    check "$what: still running once WL-1 has gone" running
+    local size shot_size a=$run/gone-a.png b=$run/gone-b.png changed
+    size=$(nested_output_size WL-2)
+    screenshot "$a" WL-2 && sleep 1 && screenshot "$b" WL-2
+    keep_shot "$b" "output-gone-${what//[^a-z]/_}"
+    shot_size=$(image_size "$b")
+    changed=$(compare -metric AE "$a" "$b" null: 2>&1 | awk '{ printf "%d", $1 }')
+    check "$what: WL-2 ($size) is lit (mean $(mean_brightness "$b"))" lit_output WL-2
+    check "$what: the scene moves on it ($changed pixels changed in a second)" [ "${changed:-0}" -gt 1000 ]
+    check "$what: its picture fills WL-2 ($shot_size)" [ "$shot_size" = "$size" ]
+    if [ "$ending" = key ]; then
+      as_user wtype -s 300 -k space
+      await_exit 5
+      check "$what: a key then ends it with 0 (exit code $code)" [ "$code" = 0 ]
+    else
+      signal_saver TERM
+      await_exit 5
+      check "$what: SIGTERM then ends it with 0 (exit code $code)" [ "$code" = 0 ]
+    fi
+    compositor_stop
+  done
+}
+
+# The output's picture is covered and lit: the floor has some pixels of
+# sway's clear colour, an output nothing covers has nothing else.
+lit_output() {  # <output>
+  local size
+  screenshot "$run/lit.png" "$1" || return 1
+  size=$(identify -format '%w*%h' "$run/lit.png")
+  [ "$(pixels_of_colour "$run/lit.png" "#3f3f3f")" -lt $((size / 20)) ] &&
+    awk -v b="$(mean_brightness "$run/lit.png")" 'BEGIN { exit !(b > 0.03) }'
+}
