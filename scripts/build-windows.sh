@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows screen saver with MinGW-w64: build/win64/GlimmerDash.scr
 # (x86_64) and, when the i686 compiler is installed, build/win32/GlimmerDash.scr.
-# Their icon is drawn by a native program built first in build/host-tools.
+# Their icon is drawn by a native program built first in build/host-tools. Installs what it needs
+# first (scripts/packages-run.txt and scripts/packages-windows.txt).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+"$top/scripts/install-deps.sh" run windows
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 jobs=$(nproc)

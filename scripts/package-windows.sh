@@ -5,10 +5,11 @@
 #   GlimmerDash-<version>-x86.msi      the 32-bit saver into the 32-bit system folder (SysWOW64 on 64-bit Windows)
 #   GlimmerDash-<version>-windows.zip  both savers and a README.txt on which to take
 # The installers are made by scripts/windows-installer.sh; <version> is the project's.
+# Installs what it needs first (scripts/packages-run.txt and scripts/packages-windows.txt).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-"$top/scripts/install-deps.sh" package
+"$top/scripts/install-deps.sh" run windows
 "$top/scripts/build-windows.sh" >/dev/null
 [ -f build/win32/GlimmerDash.scr ] || { echo "package-windows: no 32-bit build (the i686 MinGW-w64 compiler is missing)" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win64/CMakeCache.txt)
