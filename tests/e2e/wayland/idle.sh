@@ -75,9 +75,9 @@ test_idle() {
 
   # -w would have swayidle wait for the saver to end before it hears the
   # user come back: resume then never runs while the saver does.
-  say "== swayidle timeout 2 'glimmerdash /s' resume 'pkill -x glimmerdash'"
+  say "== swayidle timeout 2 'glimmerdash /s' resume 'pkill -xf \"glimmerdash /s\"'"
   sway_start 1024x768
-  start_swayidle timeout 2 'glimmerdash /s' resume 'pkill -x glimmerdash'
+  start_swayidle timeout 2 'glimmerdash /s' resume 'pkill -xf "glimmerdash /s"'
   if await_idle_saver "swayidle with resume"; then
     # Motion does not end the saver, but it ends the idle time.
     as_user swaymsg seat - cursor move 20 20 >/dev/null

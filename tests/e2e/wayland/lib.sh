@@ -117,10 +117,26 @@ sway_start() {  # <WxH[:scale]>...
     done
     [ -z "${sway_config_extra:-}" ] || echo "$sway_config_extra"
   } >"$config"
-  chmod 644 "$config"
-  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$runtime" \
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=$# \
-    sway -c "$config" >"$run/sway.log" 2>&1 &
+  sway_launch "$config" $#
+  if [ "${sway_background:-}" = none ]; then
+    screenshot "$run/clear.png" HEADLESS-1 && background=$(corner_colour "$run/clear.png") ||
+      { say "sway's clear colour could not be read"; exit 2; }
+    say "  sway's clear colour: $background"
+  fi
+  local output
+  for ((output = 1; output <= $#; output++)); do
+    background_shown "HEADLESS-$output" || { say "sway's HEADLESS-$output shows no background"; exit 2; }
+  done
+}
+
+# Headless sway on <config> with <outputs> outputs, and the virtual pointer;
+# exits when either does not start. Started under the command in
+# sway_isolation where that is set.
+sway_launch() {  # <config> <outputs> [<PATH>]
+  chmod 644 "$1"
+  ${sway_isolation[@]+"${sway_isolation[@]}"} "${as_user[@]}" env -i PATH="${3:-/usr/bin:/bin}" HOME="$run" XDG_RUNTIME_DIR="$runtime" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS="$2" \
+    sway -c "$1" >"$run/sway.log" 2>&1 &
   compositor_pid=$!
   if ! wait_for 10 compgen -G "$runtime/sway-ipc.*.sock"; then
     say "sway did not start:"
@@ -136,15 +152,6 @@ sway_start() {  # <WxH[:scale]>...
   as_user_background "$run/bin/gd-wayland-test-pointer" >"$run/pointer.out" 2>&1
   pointer_pid=$!
   wait_for 5 grep -qx ready "$run/pointer.out" || { say "no virtual pointer:"; cat "$run/pointer.out"; exit 2; }
-  if [ "${sway_background:-}" = none ]; then
-    screenshot "$run/clear.png" HEADLESS-1 && background=$(corner_colour "$run/clear.png") ||
-      { say "sway's clear colour could not be read"; exit 2; }
-    say "  sway's clear colour: $background"
-  fi
-  local output
-  for ((output = 1; output <= $#; output++)); do
-    background_shown "HEADLESS-$output" || { say "sway's HEADLESS-$output shows no background"; exit 2; }
-  done
 }
 
 # Headless weston: a desktop shell without a layer shell, as GNOME's is. Its
