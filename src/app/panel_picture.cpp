@@ -12,6 +12,7 @@
 #include "platform/posix/replacement_file.h"
 #include "platform/soft/canvas/dialog_templates.h"
 #include "app/png_file.h"
+#include "platform/dpi_scale.h"
 #include "platform/soft/canvas/soft_canvas.h"
 #include "platform/soft/canvas/text.h"
 #include "settings/panel_painting.h"
@@ -22,9 +23,6 @@ namespace {
 constexpr const char* kUsage = "usage: glimmerdash-render --panel FILE.png [--hover N] [--dpi N]\n";
 
 constexpr std::uint32_t kPanelTemplate = 2003;
-// Windows offers 100 % to 500 %; below 96 the panel would not fit its texts.
-constexpr std::int32_t kLowestDpi = 96;
-constexpr std::int32_t kHighestDpi = 480;
 constexpr WindowHandle kPanelWindow = 1;
 
 struct PanelArguments {

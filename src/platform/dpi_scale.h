@@ -4,6 +4,15 @@
 // Layouts are laid out in pixels at 96 dpi and drawn at the display's dpi.
 inline constexpr std::int32_t kLayoutDpi = 96;
 
+// The dpi a layout is drawn at, whatever a display claims: below 96 its
+// texts pile up unreadably, above 480 (five times 96) a panel outgrows every
+// monitor and its bitmap runs to gigabytes.
+inline constexpr std::int32_t kLowestDpi = 96;
+inline constexpr std::int32_t kHighestDpi = 480;
+constexpr std::int32_t ClampDpi(std::int32_t dpi) {
+  return dpi < kLowestDpi ? kLowestDpi : dpi > kHighestDpi ? kHighestDpi : dpi;
+}
+
 // A layout coordinate or size at `dpi`: value × dpi / 96, halves rounded
 // away from zero, as GDI's mapping modes round.
 constexpr std::int32_t ScaleToDpi(std::int32_t value, std::int32_t dpi) {

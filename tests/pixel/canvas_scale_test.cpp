@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/dialog_fit.h"
 #include "platform/dpi_scale.h"
 #include "platform/soft/canvas/soft_canvas.h"
 
@@ -19,6 +20,46 @@ TEST(DpiScale, LayoutPointsRoundAsGdiMapsThemAndEachPixelBelongsToOneLayoutPixel
       ASSERT_LE(ScaleToDpi(x, dpi), pixel) << pixel << " at " << dpi;
       ASSERT_GT(ScaleToDpi(x + 1, dpi), pixel) << pixel << " at " << dpi;
     }
+  }
+}
+
+TEST(DpiScale, EveryDpiIsHeldWithin96To480) {
+  struct Case {
+    std::int32_t dpi, held;
+  };
+  const Case cases[] = {{-1, 96}, {0, 96}, {1, 96}, {95, 96}, {96, 96}, {288, 288}, {480, 480}, {481, 480}, {4800, 480}};
+  for (const Case& c : cases) EXPECT_EQ(ClampDpi(c.dpi), c.held) << c.dpi;
+}
+
+TEST(DialogFit, ADialogTooBigForItsWorkAreaIsDrawnAtTheLargestDpiThatFits) {
+  struct Case {
+    const char* what;
+    std::int32_t width, height, dpi, frameWidth, frameHeight, areaWidth, areaHeight;
+    DialogFit fit;
+  };
+  const Case cases[] = {
+      {"fits as it is", 340, 166, 96, 0, 0, 1920, 1080, {340, 166, 96}},
+      {"fits exactly", 922, 416, 240, 0, 0, 922, 416, {922, 416, 240}},
+      // 1067 × 276 / 288 = 1022.6; at 277 it would be 1026.
+      {"288 dpi on 1024 × 768", 1067, 487, 288, 0, 0, 1024, 768, {1022, 466, 276}},
+      // With Windows' frame around it the client area gets less.
+      {"288 dpi on 1024 × 768 with a frame", 1067, 487, 288, 16, 39, 1024, 728, {1007, 459, 272}},
+      // 487 × 237 / 288 = 400.8, whole pixels down.
+      {"too tall only", 1067, 487, 288, 0, 0, 1920, 400, {878, 400, 237}},
+      // A display that claims 4800 dpi: held to 480 first, which fits.
+      {"4800 dpi", 17994, 8301, 4800, 0, 0, 3840, 2160, {1799, 830, 480}},
+      // One that claims 1 dpi: its tiny client area grown to 96 dpi's.
+      {"1 dpi", 4, 2, 1, 0, 0, 1920, 1080, {384, 192, 96}},
+      // Nothing fits a tiny work area: 96 dpi all the same.
+      {"a work area smaller than 96 dpi's", 340, 166, 96, 0, 0, 320, 200, {340, 166, 96}},
+      {"no dpi", 340, 166, 0, 0, 0, 1920, 1080, {340, 166, 96}},
+  };
+  for (const Case& c : cases) {
+    const DialogFit fit =
+        FitDialog(c.width, c.height, c.dpi, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight);
+    EXPECT_EQ(fit.width, c.fit.width) << c.what;
+    EXPECT_EQ(fit.height, c.fit.height) << c.what;
+    EXPECT_EQ(fit.dpi, c.fit.dpi) << c.what;
   }
 }
 

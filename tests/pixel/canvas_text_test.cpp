@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/dpi_scale.h"
 #include "platform/soft/canvas/soft_canvas.h"
 
 namespace {
@@ -88,6 +89,21 @@ TEST(CanvasText, TheLogoFaceIsAHeavyItalicStandInWhoseTextsFitTheLogo) {
   };
   for (const Placed& placed : {Placed{"Yuzo_pak's", 8}, Placed{"GlimmerDash", 24}, Placed{"Version 0.1.0", 30}}) {
     EXPECT_LE(placed.left + TextWidth(*face, placed.text) + CellHeight(*face) / 4, 256) << placed.text;
+  }
+}
+
+// The panel's font at every dpi it is drawn at: hinting snapped the
+// underscore of "Yuzo_pak's" to nothing at about 100 to 134, 171 to 188 and
+// 237 to 242 dpi, while its outline still has area.
+TEST(CanvasText, ThinStrokesKeepTheirInkAtEveryDpiOfThePanel) {
+  for (std::int32_t dpi = kLowestDpi; dpi <= kHighestDpi; ++dpi) {
+    FontRequest request = PanelFont();
+    request.height = ScaleToDpi(request.height, dpi);
+    for (const char* text : {"_", "-", "."}) {
+      TextSheet sheet(request, 400, 160);
+      sheet.canvas.TextOut(sheet.dc, 4, 4, text);
+      ASSERT_GT(InkOf(sheet.surface, Rgb(0, 0, 0)).pixels, 0) << '"' << text << "\" at " << dpi << " dpi";
+    }
   }
 }
 

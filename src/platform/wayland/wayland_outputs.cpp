@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/dpi_scale.h"
 #include "platform/wayland/native_surface.h"
 #include "platform/wayland/wayland_listeners.h"
 #include "platform/wayland/wayland_window_system.h"
@@ -104,7 +105,7 @@ std::int32_t WaylandWindowSystem::BufferScaleOf(WindowHandle window) {
 
 std::int32_t WaylandWindowSystem::DpiForWindow(WindowHandle window) {
   const WaylandWindow* state = Find(window);
-  return 96 * (state && state->native ? state->native->scale : MainOutputScale());
+  return ClampDpi(96 * (state && state->native ? state->native->scale : MainOutputScale()));
 }
 
 void WaylandWindowSystem::CoverOutputs() {

@@ -1,8 +1,10 @@
 #include "platform/win32/win32_window_system.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
+#include "platform/dialog_fit.h"
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_monitors.h"
@@ -32,12 +34,59 @@ LRESULT CALLBACK ClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   return procedure->HandleMessage(FromHwnd(window), message, wParam, lParam);
 }
 
+// A dialog is drawn at its dpi held within 96 to 480 and, where its frame
+// would pass its monitor's work area, at a lower dpi that fits; that dpi
+// lives in a property of the dialog, which DpiForWindow answers with.
+constexpr const char* kFittedDpi = "GlimmerDashFittedDpi";
+
+// GetDpiForWindow came with Windows 10 (1607); before it a process sees one
+// dpi, the screen's.
+std::int32_t SystemDpiFor(HWND window) {
+  using DpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto dpiForWindow = reinterpret_cast<DpiForWindowFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+  if (dpiForWindow != nullptr) {
+    if (const UINT dpi = dpiForWindow(window); dpi != 0 && dpi <= 0x7FFFFFFF) return static_cast<std::int32_t>(dpi);
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+void FitDialogToWorkArea(HWND dialog) {
+  RECT client{};
+  RECT outer{};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetClientRect(dialog, &client) || !GetWindowRect(dialog, &outer) ||
+      !GetMonitorInfoA(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return;
+  }
+  const std::int32_t dpi = SystemDpiFor(dialog);
+  const RECT& area = monitor.rcWork;
+  const std::int32_t frameWidth = (outer.right - outer.left) - client.right;
+  const std::int32_t frameHeight = (outer.bottom - outer.top) - client.bottom;
+  const DialogFit fit = FitDialog(client.right, client.bottom, dpi, frameWidth, frameHeight, area.right - area.left,
+                                  area.bottom - area.top);
+  if (fit.dpi == dpi) return;
+  SetPropA(dialog, kFittedDpi, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fit.dpi)));
+  const std::int32_t width = fit.width + frameWidth;
+  const std::int32_t height = fit.height + frameHeight;
+  const std::int32_t left = std::max<std::int32_t>(area.left, std::min<std::int32_t>(outer.left, area.right - width));
+  const std::int32_t top = std::max<std::int32_t>(area.top, std::min<std::int32_t>(outer.top, area.bottom - height));
+  SetWindowPos(dialog, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // The dialog's procedure travels in the creation parameter and then lives in
 // the dialog's user slot; the panel itself sees the creation parameter 0.
 INT_PTR CALLBACK PanelDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(dialog, DWLP_USER, lParam);
     lParam = 0;
+    FitDialogToWorkArea(dialog);
+  } else if (message == WM_NCDESTROY) {
+    RemovePropA(dialog, kFittedDpi);
   }
   auto* procedure = reinterpret_cast<DialogProcedure*>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (procedure == nullptr) return FALSE;
@@ -118,19 +167,11 @@ bool Win32WindowSystem::GetClientRect(WindowHandle window, WindowRect& rect) {
   return true;
 }
 
-// GetDpiForWindow came with Windows 10 (1607); before it a process sees one
-// dpi, the screen's.
 std::int32_t Win32WindowSystem::DpiForWindow(WindowHandle window) {
-  using DpiForWindowFunction = UINT(WINAPI*)(HWND);
-  static const auto dpiForWindow = reinterpret_cast<DpiForWindowFunction>(
-      reinterpret_cast<void*>(::GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
-  if (dpiForWindow != nullptr) {
-    if (const UINT dpi = dpiForWindow(ToHwnd(window)); dpi != 0) return static_cast<std::int32_t>(dpi);
+  if (HANDLE fitted = GetPropA(ToHwnd(window), kFittedDpi); fitted != nullptr) {
+    return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(fitted));
   }
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
+  return ClampDpi(SystemDpiFor(ToHwnd(window)));
 }
 
 void Win32WindowSystem::InvalidateRect(WindowHandle window) { ::InvalidateRect(ToHwnd(window), nullptr, FALSE); }

@@ -1,16 +1,17 @@
 #include "platform/x11/resource_dpi.h"
 
+#include "platform/dpi_scale.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 namespace {
 constexpr std::int32_t kDefaultDpi = 96;
-// Above any display's: a value beyond it is taken as a mistake.
-constexpr double kHighestDpi = 4800;
 }  // namespace
 
 std::int32_t DpiFromResources(const char* resources) {
@@ -25,8 +26,8 @@ std::int32_t DpiFromResources(const char* resources) {
     const std::string text(value.addr, value.size > 0 ? value.size - 1 : 0);
     char* end = nullptr;
     const double number = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() && *end == '\0' && number >= 0.5 && number <= kHighestDpi) {
-      dpi = static_cast<std::int32_t>(std::lround(number));
+    if (end != text.c_str() && *end == '\0' && number > 0 && std::isfinite(number)) {
+      dpi = ClampDpi(static_cast<std::int32_t>(std::lround(std::min(number, double{kHighestDpi}))));
     }
   }
   XrmDestroyDatabase(database);

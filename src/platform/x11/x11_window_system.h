@@ -72,7 +72,8 @@ class X11WindowSystem final : public LinuxWindowSystem {
   WindowHandle FindWindow(std::string_view className, std::string_view title) override;
   bool GetClientRect(WindowHandle window, WindowRect& rect) override;
   // Xft.dpi, the one dpi of every window here.
-  std::int32_t DpiForWindow(WindowHandle) override { return dpi_; }
+  // Xft.dpi, the dpi of every window here but a dialog drawn smaller to fit its monitor.
+  std::int32_t DpiForWindow(WindowHandle window) override;
   WindowRect ScreenRect() override;
   WindowHandle CreateWindowEx(const WindowCreation& creation) override;
   void SetCursorNone() override;
@@ -90,6 +91,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
     WindowHandle picture = kNoWindow;
     std::int32_t pictureWidth = 0;
     std::int32_t pictureHeight = 0;
+    std::int32_t dpi = 0;  // a dialog's own, where it is drawn at another than Xft.dpi
   };
 
   X11WindowSystem(_XDisplay* display, Clock& clock, std::string commandLine);

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(ResourceDpi, TakesXftDpiRoundedAndNinetySixWhereItIsMissingOrNoNumber) {
+TEST(ResourceDpi, TakesXftDpiRoundedWithin96To480AndNinetySixWhereItIsMissingOrNoNumber) {
   struct Case {
     const char* resources;
     std::int32_t dpi;
@@ -20,6 +20,16 @@ TEST(ResourceDpi, TakesXftDpiRoundedAndNinetySixWhereItIsMissingOrNoNumber) {
       {"Xft.dpi: 192x\n", 96},
       {"Xft.dpi: 0\n", 96},
       {"Xft.dpi: -192\n", 96},
+      // Absurd values: held to the range every panel is drawn in.
+      {"Xft.dpi: 0.5\n", 96},
+      {"Xft.dpi: 2\n", 96},
+      {"Xft.dpi: 95.4\n", 96},
+      {"Xft.dpi: 480\n", 480},
+      {"Xft.dpi: 480.6\n", 480},
+      {"Xft.dpi: 4800\n", 480},
+      {"Xft.dpi: 1e300\n", 480},
+      {"Xft.dpi: inf\n", 96},
+      {"Xft.dpi: nan\n", 96},
       {"", 96},
       {nullptr, 96},
   };

@@ -1,5 +1,7 @@
 #include "platform/soft/canvas/dialog_templates.h"
 
+#include <algorithm>
+
 #include "platform/canvas.h"
 #include "platform/soft/canvas/text.h"
 
@@ -30,7 +32,13 @@ DialogBaseUnits MeasureDialogBaseUnits(FontLibrary& fonts, const DialogTemplate&
   const auto face = fonts.Open(request);
   if (!face) return {em / 2, em};
   const std::int32_t letters = TextWidth(*face, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  return {(letters / 26 + 1) / 2, CellHeight(*face)};
+  // Whatever a face's metrics say, a dialog stays the size of its template
+  // in a plausible face: letters from half an em to an em wide on average, a
+  // cell from one em to two tall.
+  const auto within = [](std::int32_t value, std::int32_t lowest, std::int32_t highest) {
+    return std::clamp(value, lowest, highest);
+  };
+  return {within((letters / 26 + 1) / 2, (em + 1) / 2, em), within(CellHeight(*face), em, 2 * em)};
 }
 
 PixelSize ClientPixels(const DialogTemplate& dialog, DialogBaseUnits units) {

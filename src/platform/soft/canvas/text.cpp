@@ -23,12 +23,14 @@ class TextFace {
 
   // Loads the glyph of `codePoint` into the face's slot; false when it cannot be drawn.
   bool LoadGlyph(char32_t codePoint, bool render) const {
-    if (FT_Load_Char(face_, codePoint, FT_LOAD_DEFAULT) != 0) return false;
-    // GDI's synthetic bold: one pixel wider, on the outline and the advance.
-    if (embolden_ && face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-      FT_Outline_EmboldenXY(&face_->glyph->outline, 64, 0);
-    }
-    return !render || FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0;
+    if (!LoadOutline(codePoint, FT_LOAD_DEFAULT)) return false;
+    if (!render) return true;
+    const bool drawable = face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face_->glyph->outline.n_contours > 0;
+    if (FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+    // Hinting can snap a thin stroke (an underscore, at some sizes) to
+    // nothing: such a glyph is drawn from its outline as designed instead.
+    if (!drawable || !IsBlank(face_->glyph->bitmap)) return true;
+    return LoadOutline(codePoint, FT_LOAD_NO_HINTING) && FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0;
   }
   FT_GlyphSlot Slot() const { return face_->glyph; }
   // The loaded glyph's advance in whole pixels, as GDI lays text out.
@@ -38,6 +40,24 @@ class TextFace {
   std::int32_t Ascent() const { return ascent_; }
 
  private:
+  bool LoadOutline(char32_t codePoint, FT_Int32 flags) const {
+    if (FT_Load_Char(face_, codePoint, flags) != 0) return false;
+    // GDI's synthetic bold: one pixel wider, on the outline and the advance.
+    if (embolden_ && face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_Outline_EmboldenXY(&face_->glyph->outline, 64, 0);
+    }
+    return true;
+  }
+  static bool IsBlank(const FT_Bitmap& bitmap) {
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+      for (unsigned column = 0; column < bitmap.width; ++column) {
+        if (line[column] != 0) return false;
+      }
+    }
+    return true;
+  }
+
   FT_Face face_;
   bool embolden_;
   std::int32_t cellHeight_;
