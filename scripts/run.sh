@@ -13,7 +13,14 @@ if [ -n "${WAYLAND_DISPLAY:-}" ] || { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/nu
   exec "$top/build/native/glimmerdash" "$@"
 fi
 
-# No display: the opening (timing bar, logo, first runners) as every 15th of 450 frames.
+# No display: a clip of the first 1500 frames (45 s), every 15th kept. The scene in full swing,
+# from frame 600 on, is in build/clip; the opening before it (the timing bar and the logo over an
+# empty floor, the first light at frame 255) in build/clip/opening.
 out="$top/build/clip"
-"$top/build/native/glimmerdash-render" --out "$out" --frames 450 --every 15 "$@"
-echo "no display to run the saver on: frames written to $out"
+rm -rf "$out"
+"$top/build/native/glimmerdash-render" --out "$out" --frames 1500 --every 15 "$@"
+mkdir -p "$out/opening"
+for frame in $(seq -f '%06g' 15 15 585); do
+  [ ! -f "$out/frame-$frame.png" ] || mv "$out/frame-$frame.png" "$out/opening/"
+done
+echo "no display to run the saver on: frames written to $out (the opening in $out/opening)"

@@ -33,14 +33,16 @@ fi
 dpkg-deb -c "$deb" | awk '{print $6 ($7 ? " " $7 " " $8 : "")}' >"$work/contents"
 for entry in ./usr/libexec/xscreensaver/glimmerdash ./usr/share/xscreensaver/config/glimmerdash.xml \
   ./usr/share/man/man6/glimmerdash.6.gz "./usr/games/glimmerdash -> ../libexec/xscreensaver/glimmerdash" \
-  ./usr/share/doc/glimmerdash/copyright ./usr/share/doc/glimmerdash/changelog.gz ./etc/pam.d/glimmerdash; do
+  ./usr/share/doc/glimmerdash/copyright ./usr/share/doc/glimmerdash/changelog.gz ./etc/pam.d/glimmerdash \
+  ./usr/bin/glimmerdash-render ./usr/share/man/man1/glimmerdash-render.1.gz; do
   grep -qxF -- "$entry" "$work/contents" && pass "holds $entry" || fail "does not hold $entry"
 done
 
 dpkg-deb -x "$deb" "$work/root"
 hack=$work/root/usr/libexec/xscreensaver/glimmerdash
-# Each library the hack loads comes from a package that Depends names, by its own name or by one it
-# provides (Debian 13's 64-bit time_t libraries provide their Debian 12 names).
+render=$work/root/usr/bin/glimmerdash-render
+# Each library the hack and the renderer load comes from a package that Depends names, by its own
+# name or by one it provides (Debian 13's 64-bit time_t libraries provide their Debian 12 names).
 depends=$(dpkg-deb -f "$deb" Depends)
 names_of() {  # <package>: the package's name and those it provides
   echo "$1"
@@ -49,7 +51,7 @@ names_of() {  # <package>: the package's name and those it provides
 named_in() {  # <field> <package>: whether the field names the package
   [[ ", $1," == *", $2 "* || ", $1," == *", $2,"* || ", $1," == *"| $2 "* || ", $1," == *"| $2,"* ]]
 }
-for library in $(objdump -p "$hack" | awk '/NEEDED/ {print $2}'); do
+for library in $(objdump -p "$hack" "$render" | awk '/NEEDED/ {print $2}' | sort -u); do
   # No early exit: ldconfig would die of SIGPIPE, which pipefail reports as a failure.
   path=$(ldconfig -p | awk -v l="$library" '$1 == l && !found {print $NF; found = 1}')
   # With /usr merged, dpkg may know the file under /lib rather than /usr/lib.
@@ -67,9 +69,20 @@ out=$(cd "$work" && DISPLAY= "$hack" --version)
 [ "$out" = "glimmerdash $version" ] && pass "--version: $out" || fail "--version printed \"$out\", not glimmerdash $version"
 (cd "$work" && DISPLAY= "$hack" --help >"$work/help") && grep -q '^usage: glimmerdash' "$work/help" &&
   pass "--help of the unpacked hack" || fail "--help of the unpacked hack"
-MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/glimmerdash.6.gz" >"$work/page" 2>"$work/man.log"
-[ ! -s "$work/man.log" ] && grep -q "^GLIMMERDASH(6)" "$work/page" && pass "man -l renders the packaged page" ||
-  fail "man -l: $(cat "$work/man.log")"
+out=$(cd "$work" && "$render" --version)
+[ "$out" = "glimmerdash-render $version" ] && pass "glimmerdash-render --version: $out" ||
+  fail "glimmerdash-render --version printed \"$out\", not glimmerdash-render $version"
+(cd "$work" && "$render" --help >"$work/help") && grep -q '^usage: glimmerdash-render' "$work/help" &&
+  pass "--help of the unpacked renderer" || fail "--help of the unpacked renderer"
+for page in man6/glimmerdash.6.gz:GLIMMERDASH man1/glimmerdash-render.1.gz:GLIMMERDASH-RENDER; do
+  section=${page%%.gz:*}
+  section=${section##*.}
+  MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/${page%:*}" >"$work/page" 2>"$work/man.log"
+  [ ! -s "$work/man.log" ] && grep -q "^${page#*:}($section)" "$work/page" &&
+    pass "man -l renders the packaged ${page%:*}" || fail "man -l ${page%:*}: $(cat "$work/man.log")"
+  mandoc -T lint -W warning "$work/root/usr/share/man/${page%:*}" >"$work/mandoc.log" 2>&1 &&
+    pass "mandoc finds nothing to warn of in ${page%:*}" || fail "mandoc on ${page%:*}:"$'\n'"$(cat "$work/mandoc.log")"
+done
 
 # --- Installed as a user installs it, and tried with xscreensaver ----------------------------
 

@@ -29,6 +29,10 @@ std::variant<RenderArguments, std::string> ParseRenderArguments(int argc, const 
       arguments.help = true;
       return arguments;
     }
+    if (flag == "--version") {
+      arguments.version = true;
+      return arguments;
+    }
     const bool known = flag == "--out" || flag == "--size" || flag == "--frames" || flag == "--every" ||
                        flag == "--seed" || flag == "--frame-time" || flag == "--threads" || SettingFlag(flag) != nullptr;
     if (!known) return "unknown argument '" + std::string(flag) + "'";

@@ -19,6 +19,7 @@ struct RenderArguments {
   std::string settingLines;                  // "Key=value\n" for each setting flag, in the given order
   int threads = DefaultRenderThreads();
   bool help = false;
+  bool version = false;
 };
 
 inline constexpr std::int32_t kLargestRenderSide = 16384;

@@ -23,7 +23,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: glimmerdash-render --out DIR [--size WxH] [--frames N] [--every K] [--seed S] [--frame-time MS]\n"
-    "                          [--draw-mode D] [--start-time T] [--frame-rate F] [--threads N]\n";
+    "                          [--draw-mode D] [--start-time T] [--frame-rate F] [--threads N]\n"
+    "       glimmerdash-render --panel FILE.png [--hover N] [--dpi N]\n"
+    "       glimmerdash-render --help | --version\n";
 
 constexpr const char* kHelp =
     "Draws the saver's frames with the software device and writes DIR/frame-NNNNNN.png,\n"
@@ -34,7 +36,9 @@ constexpr const char* kHelp =
     "clock is simulated, so every frame after the first took MS milliseconds (default\n"
     "the nominal period, (FrameRate + 1) x 30) for the timing bar. Each frame is drawn\n"
     "in bands over N threads (default: the machine's cores, at most 8; 1 to 64); the\n"
-    "pictures are the same for every N. Any failure is one line on stderr and exit code 2.\n";
+    "pictures are the same for every N. With --panel it paints the settings panel instead,\n"
+    "with entry N of its hit table highlighted (3 to 5 the sliders, 6 SET, 7 Cancel) at N\n"
+    "dots per inch (96 to 480). Any failure is one line on stderr and exit code 2.\n";
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "glimmerdash-render: %s\n", line.c_str());
@@ -79,9 +83,9 @@ int RenderFrames(int argc, char** argv) {
   auto parsed = ParseRenderArguments(argc, argv);
   if (const std::string* error = std::get_if<std::string>(&parsed)) return Fail(*error + " (see --help)");
   const RenderArguments& arguments = std::get<RenderArguments>(parsed);
-  if (arguments.help) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
+  if (arguments.help || arguments.version) {
+    std::fputs(arguments.help ? kUsage : "glimmerdash-render " GLIMMERDASH_VERSION "\n", stdout);
+    if (arguments.help) std::fputs(kHelp, stdout);
     return StandardOutputWritten("glimmerdash-render") ? 0 : 2;
   }
   const std::filesystem::path directory = arguments.outDirectory;

@@ -59,6 +59,8 @@ if [ "$mode" = all ] || [ "$mode" = arguments ]; then
   [ "$(ls -A)" = plainfile ] || fail "files left behind: $(ls -A | tr '\n' ' ')"
   "$render" --out big --size 16384x1 --frames 1 || fail "the largest width was refused"
   "$render" --help | grep -q "frame-NNNNNN.png" || fail "--help does not name the files"
+  [[ "$("$render" --version)" =~ ^glimmerdash-render\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+    fail "--version printed \"$("$render" --version)\""
 fi
 
 # One failure line on stderr and exit code 2: one_failure <description> <expected text> <command...>
