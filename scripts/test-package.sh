@@ -34,13 +34,13 @@ dpkg-deb -c "$deb" | awk '{print $6 ($7 ? " " $7 " " $8 : "")}' >"$work/contents
 for entry in ./usr/libexec/xscreensaver/glimmerdash ./usr/share/xscreensaver/config/glimmerdash.xml \
   ./usr/share/man/man6/glimmerdash.6.gz "./usr/games/glimmerdash -> ../libexec/xscreensaver/glimmerdash" \
   ./usr/share/doc/glimmerdash/copyright ./usr/share/doc/glimmerdash/changelog.gz ./etc/pam.d/glimmerdash \
-  ./usr/bin/glimmerdash-render ./usr/share/man/man1/glimmerdash-render.1.gz; do
+  ./usr/games/glimmerdash-render ./usr/share/man/man6/glimmerdash-render.6.gz; do
   grep -qxF -- "$entry" "$work/contents" && pass "holds $entry" || fail "does not hold $entry"
 done
 
 dpkg-deb -x "$deb" "$work/root"
 hack=$work/root/usr/libexec/xscreensaver/glimmerdash
-render=$work/root/usr/bin/glimmerdash-render
+render=$work/root/usr/games/glimmerdash-render
 # Each library the hack and the renderer load comes from a package that Depends names, by its own
 # name or by one it provides (Debian 13's 64-bit time_t libraries provide their Debian 12 names).
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -74,11 +74,11 @@ out=$(cd "$work" && "$render" --version)
   fail "glimmerdash-render --version printed \"$out\", not glimmerdash-render $version"
 (cd "$work" && "$render" --help >"$work/help") && grep -q '^usage: glimmerdash-render' "$work/help" &&
   pass "--help of the unpacked renderer" || fail "--help of the unpacked renderer"
-for page in man6/glimmerdash.6.gz:GLIMMERDASH man1/glimmerdash-render.1.gz:GLIMMERDASH-RENDER; do
+for page in man6/glimmerdash.6.gz:GLIMMERDASH man6/glimmerdash-render.6.gz:GLIMMERDASH-RENDER; do
   section=${page%%.gz:*}
   section=${section##*.}
-  MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/${page%:*}" >"$work/page" 2>"$work/man.log"
-  [ ! -s "$work/man.log" ] && grep -q "^${page#*:}($section)" "$work/page" &&
+  MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/${page%:*}" >"$work/page-${page#*:}" 2>"$work/man.log"
+  [ ! -s "$work/man.log" ] && grep -q "^${page#*:}($section)" "$work/page-${page#*:}" &&
     pass "man -l renders the packaged ${page%:*}" || fail "man -l ${page%:*}: $(cat "$work/man.log")"
   mandoc -T lint -W warning "$work/root/usr/share/man/${page%:*}" >"$work/mandoc.log" 2>&1 &&
     pass "mandoc finds nothing to warn of in ${page%:*}" || fail "mandoc on ${page%:*}:"$'\n'"$(cat "$work/mandoc.log")"
@@ -203,7 +203,7 @@ done <"$work/faces"
 # by that line, and the settings program's preview draws it.
 line='programs: GL: "GlimmerDash" glimmerdash --root \n'
 grep -qF -- "$line" "$top/README.md" && pass "the README gives the line" || fail "the README lacks: $line"
-grep -qF -- "$line" "$work/page" && pass "the manual page gives the line" || fail "the manual page lacks: $line"
+grep -qF -- "$line" "$work/page-GLIMMERDASH" && pass "the manual page gives the line" || fail "the manual page lacks: $line"
 {
   printf '%s\n' "$line"
   # The settings program opens on the first hack of the list, ours, and previews it.
