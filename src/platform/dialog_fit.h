@@ -16,10 +16,12 @@ struct DialogFit {
 // of frameWidth × frameHeight pixels around it, on a work area of areaWidth
 // × areaHeight: the largest dpi from ClampDpi(dpi) down to 96 at which the
 // client area, scaled from `dpi`, fits inside with its frame (96 where none
-// does), and the client size at that dpi.
+// does), and the client size at that dpi. Below 96 dpi a dialog manager's
+// fonts stop shrinking with the dpi: such a client area is taken as it is,
+// as if laid out at 96.
 constexpr DialogFit FitDialog(std::int32_t width, std::int32_t height, std::int32_t dpi, std::int32_t frameWidth,
                               std::int32_t frameHeight, std::int32_t areaWidth, std::int32_t areaHeight) {
-  const std::int32_t from = dpi > 0 ? dpi : kLayoutDpi;
+  const std::int32_t from = dpi > kLowestDpi ? dpi : kLowestDpi;
   const auto scaled = [from](std::int32_t size, std::int32_t to) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(size) * to / from);
   };

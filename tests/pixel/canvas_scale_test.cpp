@@ -48,8 +48,9 @@ TEST(DialogFit, ADialogTooBigForItsWorkAreaIsDrawnAtTheLargestDpiThatFits) {
       {"too tall only", 1067, 487, 288, 0, 0, 1920, 400, {878, 400, 237}},
       // A display that claims 4800 dpi: held to 480 first, which fits.
       {"4800 dpi", 17994, 8301, 4800, 0, 0, 3840, 2160, {1799, 830, 480}},
-      // One that claims 1 dpi: its tiny client area grown to 96 dpi's.
-      {"1 dpi", 4, 2, 1, 0, 0, 1920, 1080, {384, 192, 96}},
+      // One that claims 1 dpi (Wine's LogPixels 1): the client area its dialog manager
+      // makes of that, drawn at 96 dpi; scaled from 1 dpi it would be 96 times as wide.
+      {"1 dpi", 437, 190, 1, 0, 0, 1920, 1080, {437, 190, 96}},
       // Nothing fits a tiny work area: 96 dpi all the same.
       {"a work area smaller than 96 dpi's", 340, 166, 96, 0, 0, 320, 200, {340, 166, 96}},
       {"no dpi", 340, 166, 0, 0, 0, 1920, 1080, {340, 166, 96}},

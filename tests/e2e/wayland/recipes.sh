@@ -32,22 +32,16 @@ wallpaper_animated() {
 }
 saver_gone() { [ "$(processes_running 'glimmerdash /s')" = 0 ]; }
 
-# Processes below the compositor whose command line is exactly <command line>.
+# This run's processes whose command line is exactly <command line>: those
+# with its runtime folder. (sway starts what its config runs through a double
+# fork, so they are not the compositor's descendants.)
 processes_running() {  # <command line>
   local pid count=0
   for pid in $(pgrep -x glimmerdash); do
     [ "$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" = "$1 " ] || continue
-    in_compositor_tree "$pid" && count=$((count + 1))
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "XDG_RUNTIME_DIR=$runtime" && count=$((count + 1))
   done
   echo "$count"
-}
-in_compositor_tree() {  # <pid>
-  local pid=$1
-  while [ "$pid" -gt 1 ]; do
-    [ "$pid" = "$compositor_pid" ] && return 0
-    pid=$(awk '{ print $4 }' "/proc/$pid/stat" 2>/dev/null) || return 1
-  done
-  return 1
 }
 
 test_sway_recipes() {

@@ -100,3 +100,55 @@ test_panel_dpi() {
   set_log_pixels 96
   panel_dpi=96
 }
+
+# The panel at LogPixels 288, too big for the 1024 x 768 screen at that dpi
+# (1067 x 487 and its frame), and at LogPixels 1 and 4800, which no display
+# has: each inside the screen, with SET and Cancel hit where they are drawn.
+# The dpi it is drawn at follows from its frame, so the buttons (100 x 20 in
+# the layout) are clicked at their middles taken in proportion to the client
+# area, which lands inside them whatever that dpi.
+panel_inside_screen() {
+  local x y w h
+  read -r x y <<<"$panel_origin"
+  w=${panel_size%x*} h=${panel_size#*x}
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ]
+}
+ended_without_file() { [ "$panel_status" = 1 ] && [ ! -e "$1/Y-GD.ini" ]; }
+panel_click_in_proportion() {  # <layout x> <layout y>: in a client area of 340 x 166 at 96 dpi
+  local w=${panel_size%x*} h=${panel_size#*x}
+  panel_click $(($1 * w / 340)) $(($2 * h / 166))
+}
+
+test_panel_fit() {
+  say "== the settings panel at LogPixels 288, 1 and 4800 on a 1024 x 768 screen"
+  local case log_pixels button dir
+  for case in 288:SET 288:Cancel 1:SET 4800:SET; do
+    log_pixels=${case%:*} button=${case#*:}
+    set_log_pixels "$log_pixels"
+    # For the point panel_painted looks at, in the background at any of these.
+    panel_dpi=$([ "$log_pixels" = 1 ] && echo 96 || echo 250)
+    dir="$work/panel-fit-$log_pixels-$button"
+    mkdir -p "$dir"
+    if ! panel_start "$dir" /c; then
+      fail "LogPixels $log_pixels: the panel appears"
+      panel_wait_end
+      continue
+    fi
+    screenshot "$work/panel-fit-$log_pixels-screen.png"
+    check "LogPixels $log_pixels: the panel ($panel_size at $panel_origin) lies inside the screen" panel_inside_screen
+    if [ "$button" = SET ]; then
+      panel_click_in_proportion 100 120
+      panel_wait_end
+      expected_settings 0 30 0 >"$work/expected-fit.ini"
+      check "LogPixels $log_pixels: SET is hit where it is drawn (exit $panel_status)" \
+        same_bytes "$dir/Y-GD.ini" "$work/expected-fit.ini"
+    else
+      panel_click_in_proportion 230 120
+      panel_wait_end
+      check "LogPixels $log_pixels: Cancel is hit where it is drawn (exit $panel_status), nothing written" \
+        ended_without_file "$dir"
+    fi
+  done
+  set_log_pixels 96
+  panel_dpi=96
+}

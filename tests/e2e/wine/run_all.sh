@@ -33,7 +33,7 @@ if ! wine_can_run; then
   say "SKIP: Wine cannot run Windows programs on this machine"
   exit 0
 fi
-only=${GLIMMERDASH_WINE_TESTS:-resources fullscreen preview switches panel panel_dpi logo_fallback_face settings_location settings_unwritable settings_hostile device_failure fault_guard password_libraries ${packages:+installer} trace parity monitors}
+only=${GLIMMERDASH_WINE_TESTS:-resources fullscreen preview switches panel panel_dpi panel_fit logo_fallback_face settings_location settings_unwritable settings_hostile device_failure fault_guard password_libraries ${packages:+installer} trace parity monitors}
 for name in $only; do
   [ "$name" = monitors ] || "test_$name"
 done
