@@ -5,7 +5,10 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-echo "test.sh: installs up to 580 Debian packages where missing (about 585 MB to download, 2.9 GB on disk), builds, and takes about 20 minutes on 15 cores with up to 3 GB in build/"
+# Measured on a fresh Debian 12 (fresh-debian): 566 packages, 577 MB, 2876 MB; the whole run 30 minutes
+# on 15 cores beside other work (a load of 35 to 47), about 20 in an earlier run on a quieter machine;
+# build/ at 2.0 GB.
+echo "test.sh: installs what is missing of 69 Debian packages, about 570 with their dependencies on a fresh Debian (580 MB to download, 2.9 GB on disk), then builds and runs every suite: 20 to 30 minutes on 15 cores, up to 3 GB in build/"
 # At its peak the suite holds about 3 GB in build/ (Wine prefixes, the 32-bit Wine, the
 # sanitized build): say so now rather than fail later in a full disk.
 mkdir -p build

@@ -102,11 +102,12 @@ test_panel_dpi() {
 }
 
 # The panel at LogPixels 288, too big for the 1024 x 768 screen at that dpi
-# (1067 x 487 and its frame), and at LogPixels 1 and 4800, which no display
-# has: each inside the screen, with SET and Cancel hit where they are drawn.
-# The dpi it is drawn at follows from its frame, so the buttons (100 x 20 in
-# the layout) are clicked at their middles taken in proportion to the client
-# area, which lands inside them whatever that dpi.
+# (1067 x 487 and its frame), and at LogPixels 1 and 0xFFFFFFFF, which no
+# display has: each inside the screen, with SET and Cancel hit where they are
+# drawn. At 288 the dpi it is drawn at follows from its frame, so the buttons
+# (100 x 20 in the layout) are clicked at their middles taken in proportion
+# to the client area, which lands inside them whatever that dpi; the others
+# are drawn at 96 dpi in the client area Wine makes, at the layout's points.
 panel_inside_screen() {
   local x y w h
   read -r x y <<<"$panel_origin"
@@ -120,13 +121,13 @@ panel_click_in_proportion() {  # <layout x> <layout y>: in a client area of 340 
 }
 
 test_panel_fit() {
-  say "== the settings panel at LogPixels 288, 1 and 4800 on a 1024 x 768 screen"
+  say "== the settings panel at LogPixels 288, 1 and 0xFFFFFFFF on a 1024 x 768 screen"
   local case log_pixels button dir
-  for case in 288:SET 288:Cancel 1:SET 4800:SET; do
+  for case in 288:SET 288:Cancel 1:SET 4294967295:SET; do
     log_pixels=${case%:*} button=${case#*:}
     set_log_pixels "$log_pixels"
     # For the point panel_painted looks at, in the background at any of these.
-    panel_dpi=$([ "$log_pixels" = 1 ] && echo 96 || echo 250)
+    panel_dpi=$([ "$log_pixels" = 288 ] && echo 250 || echo 96)
     dir="$work/panel-fit-$log_pixels-$button"
     mkdir -p "$dir"
     if ! panel_start "$dir" /c; then
@@ -136,7 +137,13 @@ test_panel_fit() {
     fi
     screenshot "$work/panel-fit-$log_pixels-screen.png"
     check "LogPixels $log_pixels: the panel ($panel_size at $panel_origin) lies inside the screen" panel_inside_screen
-    if [ "$button" = SET ]; then
+    if [ "$log_pixels" != 288 ]; then
+      panel_click 100 120
+      panel_wait_end
+      expected_settings 0 30 0 >"$work/expected-fit.ini"
+      check "LogPixels $log_pixels: SET is hit where it is drawn at 96 dpi (exit $panel_status)" \
+        same_bytes "$dir/Y-GD.ini" "$work/expected-fit.ini"
+    elif [ "$button" = SET ]; then
       panel_click_in_proportion 100 120
       panel_wait_end
       expected_settings 0 30 0 >"$work/expected-fit.ini"
