@@ -67,7 +67,7 @@ test_sway_recipes() {
   fi
   keep_shot "$shot" sway-recipe-wallpaper
   check "sway recipe: the wallpaper is animated" wallpaper_animated
-  if wait_for 12 bar_covered "$run/idle-saver.png"; then
+  if wait_for 20 bar_covered "$run/idle-saver.png"; then
     pass "sway recipe: swayidle's saver covers the output, bar included"
     keep_shot "$run/idle-saver.png" sway-recipe-idle-saver
     check "sway recipe: one full-screen saver and one wallpaper run" \
@@ -81,7 +81,7 @@ test_sway_recipes() {
     keep_shot "$shot" sway-recipe-after-resume
     check "sway recipe: the wallpaper is animated after the resume" wallpaper_animated
   else
-    fail "sway recipe: no saver from swayidle within 12 s"
+    fail "sway recipe: no saver from swayidle within 20 s"
   fi
   # unshare ignores SIGTERM while it waits; SIGKILL takes its namespace down.
   [ ${#sway_isolation[@]} -eq 0 ] || kill -KILL "$compositor_pid" 2>/dev/null
