@@ -92,11 +92,12 @@ check_two_monitors() {  # right-of|left-of
   check "Wine sees two monitors, the primary at (0,0)-(1024,768), the screen $expected_screen" \
     [ "$layout" = "monitors 2 primary 0 0 1024 768 screen $expected_screen primary device named " ]
 
-  # Wine 10's X11 driver fits the X window of every window that covers a
-  # monitor to that monitor, while Windows' own rectangle stays the screen's:
-  # the probe's plain popup of the screen's rectangle shows it (measured with
-  # Wine 10: 0 0 1024 768, and 800 0 1024 768 with the second monitor on the
-  # left; a popup of 1500 x 500 across both monitors keeps its size). That
+  # Wine 10's X11 driver fits the X window of a window that covers the whole
+  # of the monitor it lies on most to that monitor, while Windows' own
+  # rectangle stays the screen's: the probe's plain popup of the screen's
+  # rectangle shows it (measured with Wine 10: 0 0 1024 768, and 800 0 1024
+  # 768 with the second monitor on the left; popups of 1500 x 500 across both
+  # monitors, or of the screen less its first column, keep their sizes). That
   # window is Wine's to place, so the saver's is held to it there.
   local whole="0 0 $two_monitors_width $two_monitors_height" wine_fits=""
   # shellcheck disable=SC2086

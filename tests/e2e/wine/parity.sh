@@ -17,8 +17,8 @@ max_mean_difference=1.0
 max_share_beyond_16=0.015
 # The i686 build's Direct3D against the x86_64 build's: the same Wine on the
 # same Mesa, built for two processors. Below the logo's 128 rows the pictures
-# are the same: measured, a mean of 0.0004 at most and 9 pixels of 2 million
-# beyond 16 (Wine 8), none at all (Wine 10). In the logo's rows Wine 10's
+# are the same: measured, not a pixel apart on Wine 8 or 10 (Wine 8's 9
+# pixels of 2 million beyond 16 lie in the logo's rows). In them Wine 10's
 # two builds (each on Mesa built for its processor) take different texels at
 # glyph edges: pixel centres lie on texel edges there, and the two round the
 # texture coordinate's last bit apart. Measured: whole columns of glyph edges
