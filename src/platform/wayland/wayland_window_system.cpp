@@ -145,7 +145,8 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
     }
     if (state->fullScreen) {
       fullScreenWindow_ = window;
-      state->claim = WindowClaim(ClaimName(state->className, state->title));
+      // The wallpaper is no saver: a saver started beside it (by an idle daemon) must run.
+      if (!wallpaper_) state->claim = WindowClaim(ClaimName(state->className, state->title));
       CoverOutputs();
     }
     AwaitConfigure(*state->native);
