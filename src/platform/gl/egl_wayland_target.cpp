@@ -85,7 +85,7 @@ bool EglWaylandTarget::CreateContext(WindowHandle window, SurfaceSize) {
   eglWindowSize_ = {std::max(client.right, 1), std::max(client.bottom, 1)};
   eglWindow_ = wl_egl_window_create(surface, eglWindowSize_.width, eglWindowSize_.height);
   bufferScale_ = windows_.BufferScaleOf(window);
-  if (bufferScale_ != 1) wl_surface_set_buffer_scale(surface, bufferScale_);
+  windows_.SetBufferScale(window, bufferScale_);
   if (eglWindow_ != nullptr) {
     surface_ = eglCreateWindowSurface(display, config, reinterpret_cast<EGLNativeWindowType>(eglWindow_), nullptr);
   }
@@ -111,7 +111,7 @@ SurfaceSize EglWaylandTarget::DrawableSize() {
     // Both take effect at the next swap, whose buffer has the new size.
     wl_egl_window_resize(eglWindow_, size.width, size.height, 0, 0);
     eglWindowSize_ = size;
-    if (scale != bufferScale_) wl_surface_set_buffer_scale(windows_.WaylandSurfaceOf(window_), scale);
+    windows_.SetBufferScale(window_, scale);
     bufferScale_ = scale;
   }
   return size;

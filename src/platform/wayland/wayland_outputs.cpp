@@ -103,6 +103,14 @@ std::int32_t WaylandWindowSystem::BufferScaleOf(WindowHandle window) {
   return state && state->native ? state->native->scale : 1;
 }
 
+void WaylandWindowSystem::SetBufferScale(WindowHandle window, std::int32_t scale) {
+  WaylandWindow* state = Find(window);
+  NativeSurface* native = state ? state->native.get() : nullptr;
+  if (!native || scale == native->committedScale) return;
+  wl_surface_set_buffer_scale(native->surface, scale);
+  native->committedScale = scale;
+}
+
 std::int32_t WaylandWindowSystem::DpiForWindow(WindowHandle window) {
   const WaylandWindow* state = Find(window);
   return ClampDpi(96 * (state && state->native ? state->native->scale : MainOutputScale()));

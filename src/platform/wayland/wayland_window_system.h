@@ -100,6 +100,10 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   wl_display* Display() const { return display_; }
   wl_surface* WaylandSurfaceOf(WindowHandle window);
   std::int32_t BufferScaleOf(WindowHandle window);
+  // Sets the scale the surface's next committed buffer is taken at, unless
+  // the surface has it already: whoever drew on it before (another context,
+  // the software picture) may have left one.
+  void SetBufferScale(WindowHandle window, std::int32_t scale);
 
   // WindowSurfaces: the screen is also on every output of a wallpaper.
   void SurfaceChanged(WindowHandle window) override;

@@ -26,23 +26,53 @@ stretched_rejected() {  # <frame at 2 x WxH> <WxH>
   ! within_tolerance $figures
 }
 
-# Output HEADLESS-1 goes from scale 2 to 1 while the saver runs: the
-# surface becomes 1024 x 768 in the layout, and the scene must follow to
-# fill it at scale 1; a saver that kept its 512 x 384 picture would leave
-# the bottom right quarter black, where the floor always is.
-expect_scale_change_followed() {  # <what>
+# Output HEADLESS-1 goes from scale <from> (2 unless given) to 1 while the
+# saver runs: the surface becomes 1024 x 768 in the layout, and the scene
+# must follow to fill it at scale 1; a saver that kept its smaller picture
+# would leave the bottom right quarter black, where the floor always is; a
+# buffer of 1024 x 768 pixels still taken at the old scale would leave it
+# to the background.
+expect_scale_change_followed() {  # <what> [<from>]
+  local from=${2:-2}
   as_user swaymsg output HEADLESS-1 scale 1 >/dev/null
   sleep 1
   local shot=$run/rescaled.png brightness
   if ! screenshot "$shot" HEADLESS-1; then
-    fail "$1, scale 2 to 1: no screenshot"
+    fail "$1, scale $from to 1: no screenshot"
     return
   fi
-  keep_shot "$shot" "rescaled-${1//[^a-z0-9]/_}"
-  check "$1, scale 2 to 1: its picture is 1024x768" [ "$(image_size "$shot")" = 1024x768 ]
+  keep_shot "$shot" "rescaled-${1//[^a-z0-9]/_}-from-${from//./_}"
+  check "$1, scale $from to 1: its picture is 1024x768" [ "$(image_size "$shot")" = 1024x768 ]
   brightness=$("$magick_convert" "$shot" -crop 512x384+512+384 +repage -colorspace Gray -format '%[fx:mean]' info:)
-  check "$1, scale 2 to 1: the bottom right quarter is lit (mean $brightness)" \
+  check "$1, scale $from to 1: the bottom right quarter is lit (mean $brightness)" \
     awk -v b="$brightness" 'BEGIN { exit !(b > 0.03) }'
+  check "$1, scale $from to 1: no background shows" [ "$(pixels_of_colour "$shot" "$background")" = 0 ]
+}
+
+# Started at scale 1, the output goes to a larger scale and back: the saver
+# follows both, whichever device draws.
+test_scale_round_trip() {
+  say "== /s on an output going from scale 1 to a larger one and back"
+  local case what scale arguments
+  for case in "/s|1.5" "--device gl /s|1.5" "--device gl /s|3"; do
+    what=${case%|*}
+    scale=${case#*|}
+    sway_start 1024x768
+    read -r -a arguments <<<"$what"
+    start_saver "${arguments[@]}"
+    if ! first_cover "$run/first.png" HEADLESS-1 15; then
+      fail "$what: the output is not covered"
+      compositor_stop
+      continue
+    fi
+    as_user swaymsg output HEADLESS-1 scale "$scale" >/dev/null
+    sleep 1
+    expect_scale_change_followed "$what" "$scale"
+    as_user wtype -s 300 -k space
+    await_exit 5
+    check "$what, scale 1 to $scale and back: a key ends it with 0 (exit code $code)" [ "$code" = 0 ]
+    compositor_stop
+  done
 }
 
 test_window_hidpi() {
