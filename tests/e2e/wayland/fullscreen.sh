@@ -79,11 +79,12 @@ test_two_outputs() {
 
 # The scene goes on the output at the layout's top left, whichever of them
 # the compositor announces first (headless sway 1.7 announces HEADLESS-1
-# first, 1.10 HEADLESS-2): what | the outputs' places in sway's config |
-# the output with the scene, its size | the other, its pixels.
+# first, 1.10 HEADLESS-2), so one of these is announced second on either:
+# what | the outputs' places in sway's config | the output with the scene,
+# its size | the other, its pixels.
 main_output_cases=(
-  "the first announced at 0,0|output HEADLESS-1 position 0 0;output HEADLESS-2 position 1024 0|HEADLESS-1 1024x768|HEADLESS-2 480000"
-  "the second announced at 0,0|output HEADLESS-1 position 800 0;output HEADLESS-2 position 0 0|HEADLESS-2 800x600|HEADLESS-1 786432"
+  "HEADLESS-1 at 0,0|output HEADLESS-1 position 0 0;output HEADLESS-2 position 1024 0|HEADLESS-1 1024x768|HEADLESS-2 480000"
+  "HEADLESS-2 at 0,0|output HEADLESS-1 position 800 0;output HEADLESS-2 position 0 0|HEADLESS-2 800x600|HEADLESS-1 786432"
 )
 
 test_main_output() {

@@ -27,7 +27,12 @@ nested_sway_start() {
   SWAYSOCK=$(nested_sway_socket)
   export SWAYSOCK WAYLAND_DISPLAY=wayland-2
   wait_for 10 test -S "$runtime/wayland-2" || { say "the nested sway made no socket"; exit 2; }
-  wait_for 10 nested_output_size WL-2 || { say "the nested sway has no WL-2"; exit 2; }
+  if ! wait_for 10 nested_output_size WL-2; then
+    say "the nested sway has no WL-2:"
+    as_user swaymsg -t get_outputs | grep '"name"'
+    tail -20 "$run/nested-sway.log"
+    exit 2
+  fi
 }
 
 nested_sway_socket() {
