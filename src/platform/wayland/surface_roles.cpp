@@ -149,15 +149,19 @@ void WaylandWindowSystem::ClosedByCompositor(NativeSurface& native) {
     return;
   }
   if (native.layer && native.window == fullScreenWindow_) {
-    // Its output has gone (unplugged, switched off): the scene moves on.
-    zwlr_layer_surface_v1_destroy(native.layer);
-    native.layer = nullptr;
-    native.homeless = true;
-    native.configured = false;  // nothing is committed until it has a role again
+    SceneOutputGone(native);
     MoveSceneToMainOutput();
     return;
   }
   if (Find(native.window)) queue_.Post(Message{native.window, msg::kClose, 0, 0});
+}
+
+void WaylandWindowSystem::SceneOutputGone(NativeSurface& native) {
+  // Its output has gone (unplugged, switched off): the scene moves on.
+  zwlr_layer_surface_v1_destroy(native.layer);
+  native.layer = nullptr;
+  native.homeless = true;
+  native.configured = false;  // nothing is committed until it has a role again
 }
 
 void WaylandWindowSystem::MoveSceneToMainOutput() {

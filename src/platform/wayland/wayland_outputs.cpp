@@ -37,6 +37,9 @@ void WaylandWindowSystem::GlobalRemoved(std::uint32_t name) {
       NativeSurface* native = Of(*state).native.get();
       if (!native) continue;
       std::erase(native->entered, gone->proxy);
+      // Some compositors (sway 1.10) close no layer surface whose output goes.
+      const bool scene = handle == fullScreenWindow_ && native->layer && native->coveredOutput == 0;
+      if (scene && native->output == gone->proxy) SceneOutputGone(*native);
       if (native->output == gone->proxy) native->output = nullptr;
       FollowScale(*native);
     }

@@ -161,6 +161,8 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   // The full-screen window's surface, whose output has gone, onto the main
   // output of those left, taking its cover's place; once one is described.
   void MoveSceneToMainOutput();
+  // The full-screen window's layer surface let go with its output.
+  void SceneOutputGone(NativeSurface& native);
   void GlobalRemoved(std::uint32_t name);
   void SurfaceEntered(NativeSurface& native, wl_output* output);
   void SurfaceLeft(NativeSurface& native, wl_output* output);

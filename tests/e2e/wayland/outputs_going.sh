@@ -1,8 +1,40 @@
 # The main output going away while the saver runs: the scene moves to the
-# output left. Headless sway 1.7 cannot take an output away, so a second
-# sway runs as a client of the headless one (its Wayland backend, two
-# outputs WL-1 and WL-2, each a window of the outer sway), and closing
-# WL-1's window from the outer sway removes that output. Sourced by run_all.sh.
+# output left. sway 1.9 and later unplug a headless output themselves
+# (`output HEADLESS-1 unplug`); headless sway 1.7 cannot take one away, so
+# there a second sway runs as a client of the headless one (its Wayland
+# backend, two outputs WL-1 and WL-2, each a window of the outer sway), and
+# closing WL-1's window from the outer sway removes that output. (sway
+# 1.10 drops such a nested sway at its first commit.) Sourced by run_all.sh.
+
+sway_unplugs() {
+  local version
+  version=$(sway --version 2>/dev/null | awk '{ print $3 }')
+  awk -v v="$version" 'BEGIN { split(v, p, "."); exit !(p[1] > 1 || (p[1] == 1 && p[2] >= 9)) }'
+}
+
+# Two outputs, the main one at 0,0 and the other beside it, in $main_output
+# and $other_output; where nothing covers them they show $clear_colour.
+going_outputs_start() {
+  if sway_unplugs; then
+    # sway_start reads the clear colour into background: this run's alone.
+    local sway_background=none background=""
+    sway_start 1024x768 800x600
+    main_output=HEADLESS-1 other_output=HEADLESS-2 clear_colour=$background
+  else
+    nested_sway_start
+    main_output=WL-1 other_output=WL-2
+    screenshot "$run/clear.png" WL-2 && clear_colour=$(corner_colour "$run/clear.png") ||
+      { say "the nested sway's clear colour could not be read"; exit 2; }
+  fi
+}
+
+take_main_output_away() {
+  if sway_unplugs; then
+    as_user swaymsg output HEADLESS-1 unplug >/dev/null
+  else
+    SWAYSOCK=$outer_swaysock as_user swaymsg '[title="wlroots - WL-1"] kill' >/dev/null
+  fi
+}
 
 # The inner sway on the outer one's output; WAYLAND_DISPLAY and SWAYSOCK
 # then name it, outer_swaysock the outer one.
@@ -10,8 +42,7 @@ nested_sway_start() {
   sway_start 2200x900
   outer_swaysock=$SWAYSOCK
   local config=$run/nested-sway.config
-  # No background program: the wallpaper would share its layer. An output
-  # nothing covers shows sway's clear colour.
+  # No background program: the wallpaper would share its layer.
   printf '%s\n' "xwayland disable" "default_border none" \
     "output WL-1 mode 1024x768 position 0 0" "output WL-2 mode 800x600 position 1024 0" >"$config"
   chmod 644 "$config"
@@ -27,7 +58,7 @@ nested_sway_start() {
   SWAYSOCK=$(nested_sway_socket)
   export SWAYSOCK WAYLAND_DISPLAY=wayland-2
   wait_for 10 test -S "$runtime/wayland-2" || { say "the nested sway made no socket"; exit 2; }
-  if ! wait_for 10 nested_output_size WL-2; then
+  if ! wait_for 10 sway_output_size WL-2; then
     say "the nested sway has no WL-2:"
     as_user swaymsg -t get_outputs | grep '"name"'
     tail -20 "$run/nested-sway.log"
@@ -43,8 +74,8 @@ nested_sway_socket() {
   return 1
 }
 
-# The output's size as "WxH", from the inner sway.
-nested_output_size() {  # <output>
+# An output's size as "WxH", from sway (the inner one where nested).
+sway_output_size() {  # <output>
   as_user swaymsg -t get_outputs -r | python3 -c '
 import json, sys
 for output in json.load(sys.stdin):
@@ -54,7 +85,7 @@ for output in json.load(sys.stdin):
 sys.exit(1)' "$1"
 }
 
-wl1_gone() { ! nested_output_size WL-1; }
+main_output_gone() { ! sway_output_size "$main_output"; }
 
 # <what> | <saver arguments> | how it ends: key or term
 first_output_gone_cases=(
@@ -68,27 +99,27 @@ test_first_output_gone() {
   for row in "${first_output_gone_cases[@]}"; do
     IFS='|' read -r what arguments ending <<<"$row"
     say "== $what while its output goes away"
-    nested_sway_start
+    going_outputs_start
     # shellcheck disable=SC2086 # the arguments, one a word
     start_saver $arguments
-    if ! wait_for 10 lit_output WL-1; then
-      fail "$what: WL-1 shows no scene"
+    if ! wait_for 10 lit_output "$main_output"; then
+      fail "$what: $main_output shows no scene"
       compositor_stop
       continue
     fi
-    SWAYSOCK=$outer_swaysock as_user swaymsg '[title="wlroots - WL-1"] kill' >/dev/null
-    wait_for 5 wl1_gone || fail "$what: WL-1 is still there"
+    take_main_output_away
+    wait_for 5 main_output_gone || fail "$what: $main_output is still there"
     sleep 2
-    check "$what: still running once WL-1 has gone" running
+    check "$what: still running once $main_output has gone" running
     local size shot_size a=$run/gone-a.png b=$run/gone-b.png changed
-    size=$(nested_output_size WL-2)
-    screenshot "$a" WL-2 && sleep 1 && screenshot "$b" WL-2
+    size=$(sway_output_size "$other_output")
+    screenshot "$a" "$other_output" && sleep 1 && screenshot "$b" "$other_output"
     keep_shot "$b" "output-gone-${what//[^a-z]/_}"
     shot_size=$(image_size "$b")
     changed=$(compare -metric AE "$a" "$b" null: 2>&1 | awk '{ printf "%d", $1 }')
-    check "$what: WL-2 ($size) is lit (mean $(mean_brightness "$b"))" lit_output WL-2
+    check "$what: $other_output ($size) is lit (mean $(mean_brightness "$b"))" lit_output "$other_output"
     check "$what: the scene moves on it ($changed pixels changed in a second)" [ "${changed:-0}" -gt 1000 ]
-    check "$what: its picture fills WL-2 ($shot_size)" [ "$shot_size" = "$size" ]
+    check "$what: its picture fills $other_output ($shot_size)" [ "$shot_size" = "$size" ]
     if [ "$ending" = key ]; then
       as_user wtype -s 300 -k space
       await_exit 5
@@ -102,12 +133,12 @@ test_first_output_gone() {
   done
 }
 
-# The output's picture is covered and lit: the floor has some pixels of
-# sway's clear colour, an output nothing covers has nothing else.
+# The output's picture is covered and lit: the floor may have some pixels
+# of sway's clear colour, an output nothing covers has nothing else.
 lit_output() {  # <output>
   local size
   screenshot "$run/lit.png" "$1" || return 1
   size=$(identify -format '%w*%h' "$run/lit.png")
-  [ "$(pixels_of_colour "$run/lit.png" "#3f3f3f")" -lt $((size / 20)) ] &&
+  [ "$(pixels_of_colour "$run/lit.png" "$clear_colour")" -lt $((size / 20)) ] &&
     awk -v b="$(mean_brightness "$run/lit.png")" 'BEGIN { exit !(b > 0.03) }'
 }
