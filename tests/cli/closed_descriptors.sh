@@ -19,14 +19,42 @@ descriptors_are() {
   [ "$seen" = "$expected" ] || fail "$what: descriptors 0 to 2 are $seen, not $expected"
 }
 
-# glimmerdash-render, every descriptor closed, while it writes a large frame.
-"$render" --out frames --size 4096x4096 <&- >&- 2>&- &
+# glimmerdash-render, every descriptor closed, writing a large frame.
+"$render" --out frames --size 4096x4096 <&- >&- 2>&-
+code=$?
+[ $code -eq 0 ] || fail "glimmerdash-render with closed descriptors exited $code"
+[ -f frames/frame-000001.png ] || fail "glimmerdash-render with closed descriptors wrote no frame"
+
+# And while it runs, held up writing its panel into a FIFO whose pipe is full:
+# the test holds both of the FIFO's ends (so the program's open does not wait)
+# and fills the pipe first, so the program runs until the test reads.
+"$render" --panel reference.png || fail "glimmerdash-render --panel exited $?"
+mkfifo held
+exec 5<>held
+dd if=/dev/zero of=/dev/fd/5 bs=4096 count=1024 oflag=nonblock status=none 2>/dev/null
+"$render" --panel held <&- >&- 2>&- 5>&- &
 pid=$!
 pids+=($pid)
-for _ in $(seq 200); do ls frames 2>/dev/null | grep -q partial && break; sleep 0.02; done
-descriptors_are "glimmerdash-render" $pid "null null null "
-wait $pid || fail "glimmerdash-render with closed descriptors exited $?"
-[ -f frames/frame-000001.png ] || fail "glimmerdash-render with closed descriptors wrote no frame"
+held=$(pwd -P)/held
+holds_fifo() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do [ "$(readlink "$fd")" = "$held" ] && return 0; done
+  return 1
+}
+# Bounded only against a hang.
+for _ in $(seq 300); do holds_fifo $pid && break; sleep 0.1; done
+if holds_fifo $pid; then
+  descriptors_are "glimmerdash-render" $pid "null null null "
+else
+  fail "glimmerdash-render --panel into a FIFO did not open it"
+fi
+exec 6<held  # a reader of its own, so the program's writes never lose theirs
+exec 5<&-
+cat <&6 >from-fifo
+exec 6<&-
+wait $pid || fail "glimmerdash-render --panel with closed descriptors exited $?"
+tail -c "$(stat -c %s reference.png)" from-fifo | cmp -s - reference.png ||
+  fail "glimmerdash-render --panel with closed descriptors: the FIFO did not get the picture"
 
 # glimmerdash-trace with stdin and stderr closed, held up on a full pipe.
 mkfifo slow
@@ -34,7 +62,8 @@ mkfifo slow
 pid=$!
 pids+=($pid)
 exec 4<slow
-sleep 0.3
+# Its first byte: it has started; it then fills the pipe and waits.
+IFS= read -r -n 1 -t 30 -u 4 _ || fail "glimmerdash-trace wrote nothing"
 descriptors_are "glimmerdash-trace" $pid "null other null "
 exec 4<&-
 wait $pid 2>/dev/null
@@ -58,14 +87,14 @@ if [ -n "$saver" ]; then
   pids+=($!)
   for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
   if [ -s display ]; then
-    DISPLAY=":$(cat display)" MESA_GL_VERSION_OVERRIDE=3.0 timeout 20 "$saver" --window --device gl 2>&-
+    DISPLAY=":$(cat display)" MESA_GL_VERSION_OVERRIDE=3.0 timeout 60 "$saver" --window --device gl 2>&-
     code=$?
     [ $code -eq 1 ] || fail "glimmerdash --window --device gl 2>&- without GL 3.3: exit $code, not 1"
     # The same for the panel: a SET that fails (a folder in the settings
     # file's place) says so and ends the panel.
     mkdir -p panel/Y-GD.ini
     screen=":$(cat display)"
-    (cd panel && DISPLAY=$screen exec timeout 20 "$saver" /c 2>&-) &
+    (cd panel && DISPLAY=$screen exec timeout 60 "$saver" /c 2>&-) &
     panel_pid=$!
     pids+=($panel_pid)
     panel=""
@@ -74,8 +103,12 @@ if [ -n "$saver" ]; then
       [ -n "$panel" ] && break
       sleep 0.1
     done
+    # Mapped: a click before that would reach no window.
+    for _ in $(seq 100); do
+      [ -n "$panel" ] && DISPLAY=$screen xwininfo -id "$panel" 2>/dev/null | grep -q IsViewable && break
+      sleep 0.1
+    done
     if [ -n "$panel" ]; then
-      sleep 0.5
       DISPLAY=$screen xdotool mousemove --window "$panel" 100 120 click 1  # SET
       wait $panel_pid
       code=$?

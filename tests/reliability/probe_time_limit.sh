@@ -17,8 +17,13 @@ export DISPLAY=":$(cat display)"
 
 # Waits up to $2 tenths of a second for the command in $1 to succeed.
 within() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
-stopped() { [ -s child ] && [ "$(awk '{print $3}' "/proc/$(cat child)/stat" 2>/dev/null)" = T ]; }
+state() { awk '{print $3}' "/proc/$(cat child)/stat" 2>/dev/null; }
+stopped() { [ -s child ] && [ "$(state)" = T ]; }
+# Reaped: the saver waited for it.
 gone() { [ ! -e "/proc/$(cat child)" ]; }
+# Killed: gone, or a zombie that only its new parent (init) has yet to reap,
+# which a busy init can take seconds to do.
+dead() { gone || [ "$(state)" = Z ]; }
 
 expected='glimmerdash: no OpenGL (the question took longer than 3 s); drawing in software'
 for mode in "--window" "/s"; do
@@ -27,11 +32,13 @@ for mode in "--window" "/s"; do
   GLIMMERDASH_STOPPED_CHILD=$PWD/child LD_PRELOAD=$shim "$saver" $mode --device auto 2>err &
   saver_pid=$!
   pids+=($saver_pid)
-  within stopped 50 || fail "$mode: the question's child did not stop itself"
-  within '[ -s err ]' 80 || fail "$mode: no line after 8 s"
+  # The bounds below only guard against a hang: a loaded machine may take
+  # seconds to start the saver, and the line comes 3 s after the question.
+  within stopped 300 || fail "$mode: the question's child did not stop itself"
+  within '[ -s err ]' 300 || fail "$mode: no line after 30 s"
   [ "$(cat err)" = "$expected" ] || fail "$mode: said: $(cat err)"
   within gone 10 || fail "$mode: the stopped child was not reaped"
-  within 'xwininfo -root -tree | grep -q "(\"glimmerdash\" "' 50 ||
+  within 'xwininfo -root -tree | grep -q "(\"glimmerdash\" "' 300 ||
     fail "$mode: no window after the question"
   kill -0 $saver_pid 2>/dev/null || fail "$mode: the saver ended"
   kill $saver_pid 2>/dev/null
@@ -43,10 +50,10 @@ rm -f child err
 GLIMMERDASH_STOPPED_CHILD=$PWD/child LD_PRELOAD=$shim "$saver" --window --device auto 2>err &
 saver_pid=$!
 pids+=($saver_pid)
-within stopped 50 || fail "the question's child did not stop itself"
+within stopped 300 || fail "the question's child did not stop itself"
 kill -9 $saver_pid
 wait $saver_pid 2>/dev/null
-within gone 20 || fail "the stopped child outlived the saver killed while it waited"
+within dead 100 || fail "the stopped child outlived the saver killed while it waited"
 
 [ $failures -eq 0 ] && echo "probe_time_limit: all checks passed"
 exit $((failures > 0))

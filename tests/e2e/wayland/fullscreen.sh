@@ -15,6 +15,11 @@ start_full_screen() {  # <what> <WxH>...
   return 1
 }
 
+# Every one of the output's <pixels> black (and so no cursor over it).
+all_black() {  # <output> <pixels>
+  screenshot "$run/black.png" "$1" && [ "$(pixels_of_colour "$run/black.png" "#000000")" = "$2" ]
+}
+
 # Every pixel of the output black (and so no cursor over it).
 expect_black() {  # <output> <pixels> <what> <name of the kept picture>
   local shot=$run/black.png black
@@ -34,11 +39,11 @@ test_two_outputs() {
   check "/s: the first output's picture is 1024x768" [ "$(image_size "$first")" = 1024x768 ]
   # With the pointer on it: sway draws the cursor into the picture unless the saver hides it.
   sway_cursor set 1400 300
-  sleep 0.3
+  wait_for 10 all_black HEADLESS-2 480000
   expect_black HEADLESS-2 480000 "/s: the second output, the pointer over it," two-outputs-second
   # An output plugged in while it runs is covered too.
   as_user swaymsg create_output >/dev/null
-  sleep 1
+  wait_for 10 all_black HEADLESS-3 $((1920 * 1080))
   expect_black HEADLESS-3 $((1920 * 1080)) "/s: an output that came while it ran" hotplugged-output
   # And one that goes away is let go, the saver going on.
   as_user swaymsg output HEADLESS-3 disable >/dev/null
@@ -56,13 +61,13 @@ test_two_outputs() {
   check "/s: pointer motion does not end it" running
   sway_cursor press button1
   sway_cursor release button1
-  await_exit 5
+  await_exit 20
   check "/s: a left click ends it with 0 (exit code $code)" [ "$code" = 0 ]
   compositor_stop
   # And a key, with the pointer resting on the second output.
   sway_start 1024x768 800x600
   start_saver /s
-  if ! first_cover "$run/first.png" HEADLESS-1; then
+  if ! first_cover "$run/first.png" HEADLESS-1 30; then
     fail "/s, a key: the first output is not covered"
     compositor_stop
     return
@@ -70,9 +75,14 @@ test_two_outputs() {
   sway_cursor set 1300 300
   sleep 0.3
   # wtype's own keyboard joins the seat as it starts: the pause lets the
-  # saver take that keyboard before the key comes.
-  as_user wtype -s 300 -k space
-  await_exit 5
+  # saver take that keyboard before the key comes. A loaded machine can take
+  # longer than that, and the key is lost: then another wtype's key comes.
+  local try
+  for try in 1 2 3; do
+    as_user wtype -s 300 -k space
+    await_exit 10
+    [ "$code" = running ] || break
+  done
   check "/s: a key ends it with 0 (exit code $code)" [ "$code" = 0 ]
   compositor_stop
 }

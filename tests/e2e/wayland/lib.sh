@@ -194,13 +194,14 @@ compositor_stop() {
 }
 
 # The saver in the background as the user, in its own settings folder
-# ($run/home), bounded by `timeout` so that a hang cannot stall the suite.
+# ($run/home), bounded by `timeout` so that a hang cannot stall the suite:
+# generous, as comparing its pictures on a loaded machine takes a minute.
 start_saver() {  # <arguments...>
   saver_log=$run/saver.log
   mkdir -p "$run/home"
   chown "$test_user" "$run/home"
   (cd "$run/home" && exec "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run/home" LANG=C.UTF-8 \
-    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" timeout "${saver_timeout:-60}" "$saver" "$@") >"$saver_log" 2>&1 &
+    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" timeout "${saver_timeout:-240}" "$saver" "$@") >"$saver_log" 2>&1 &
   saver_pid=$!
 }
 

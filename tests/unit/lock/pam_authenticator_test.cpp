@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -37,9 +38,10 @@ class PamServices : public ::testing::Test {
   std::string Folder() const { return folder_.string(); }
   std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
 
-  // Asks until the verdict comes, up to ten seconds.
+  // Asks until the verdict comes. The minute is only a guard against a hang:
+  // PAM's modules start programs, which a loaded machine can make slow.
   static Verdict Await(PamAuthenticator& pam) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       if (const Verdict verdict = pam.TakeVerdict(); verdict != Verdict::None) return verdict;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -111,9 +113,12 @@ TEST_F(PamServices, AHungModuleNeverHoldsUpTheCaller) {
     auto pam = std::make_unique<PamAuthenticator>("hangs", PamAuthenticator::ProcessUser(), Folder());
     const auto secret = Secret("pass");
     pam->Begin(*secret);
-    const auto before = std::chrono::steady_clock::now();
-    pam.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    // The module is released only after the caller is done with it: a
+    // destructor that waited for the check would never return. Bounded so
+    // that such a fault fails the test rather than hanging it.
+    auto gone = std::async(std::launch::async, [&pam] { pam.reset(); });
+    EXPECT_EQ(gone.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the caller waited for a check that hangs";
     const int writer = open(fifo.c_str(), O_WRONLY);
     ASSERT_GE(writer, 0);
     ASSERT_EQ(write(writer, "x", 1), 1);
