@@ -16,7 +16,7 @@ start_full_screen() {  # <what> <WxH>...
 }
 
 # Every one of the output's <pixels> black (and so no cursor over it).
-all_black() {  # <output> <pixels>
+output_black() {  # <output> <pixels>
   screenshot "$run/black.png" "$1" && [ "$(pixels_of_colour "$run/black.png" "#000000")" = "$2" ]
 }
 
@@ -39,11 +39,11 @@ test_two_outputs() {
   check "/s: the first output's picture is 1024x768" [ "$(image_size "$first")" = 1024x768 ]
   # With the pointer on it: sway draws the cursor into the picture unless the saver hides it.
   sway_cursor set 1400 300
-  wait_for 10 all_black HEADLESS-2 480000
+  wait_for 10 output_black HEADLESS-2 480000
   expect_black HEADLESS-2 480000 "/s: the second output, the pointer over it," two-outputs-second
   # An output plugged in while it runs is covered too.
   as_user swaymsg create_output >/dev/null
-  wait_for 10 all_black HEADLESS-3 $((1920 * 1080))
+  wait_for 10 output_black HEADLESS-3 $((1920 * 1080))
   expect_black HEADLESS-3 $((1920 * 1080)) "/s: an output that came while it ran" hotplugged-output
   # And one that goes away is let go, the saver going on.
   as_user swaymsg output HEADLESS-3 disable >/dev/null

@@ -1,6 +1,8 @@
 # Sourced by run_all.sh: the settings panel: its size, its mouse rules, SET, Enter and Esc.
 panel_window() { windows_named "Yuzo_pak's - GlimmerDash Version 0.0.1"; }
 click_panel() { xdotool mousemove --window "$(panel_window)" "$1" "$2" click 1; sleep 0.3; }
+# Shown and given the keyboard (at its MapNotify): input before that is lost.
+panel_ready() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(panel_window)" ]; }
 panel_size() { xwininfo -id "$(panel_window)" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 # A drag on the StartTime slider from x = 150 that leaves the panel and comes back to x = 200
 # before the release: the panel does not capture the mouse, so it hears nothing outside.
@@ -24,9 +26,9 @@ panel_case() {
     stop_saver
     return
   fi
-  sleep 0.5
+  wait_until 'panel_ready' 10 || fail "panel, $what: the panel did not get the keyboard"
   eval "$action"
-  await_exit 5
+  await_exit 10
   [ "$code" = "$expected_code" ] && pass "panel, $what: exit code $code" || fail "panel, $what: exit code $code, not $expected_code"
   if [ "$expected_settings" = none ]; then
     [ -e "$work/run/Y-GD.ini" ] && fail "panel, $what: wrote Y-GD.ini" || pass "panel, $what: wrote nothing"

@@ -8,7 +8,8 @@
 start_parent 100 100
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
 
-# The panel's picture is the panel picture's at the same dpi, pixel for pixel.
+# The panel's picture is the panel picture's at the same dpi, pixel for pixel (once it has
+# painted it: the keyboard comes at its MapNotify, the picture after).
 panel_is_rendered_one() {
   local rendered="$work/panel-192-rendered.png" shown="$work/panel-192-shown.png"
   (cd "$work" && "$build/glimmerdash-render" --panel "$rendered" --dpi 192 >/dev/null 2>&1) || return 1
@@ -27,7 +28,7 @@ drag_at_192() {
   click_panel 200 240
 }
 panel_case "Xft.dpi 192, a drag from the layout's x 150 to 200, SET" \
-  'panel_is_rendered_one && shown_as_rendered=yes; drag_at_192' 1 "0 70 0"
+  'wait_until panel_is_rendered_one 10 && shown_as_rendered=yes; drag_at_192' 1 "0 70 0"
 [ "${size:-none}" = "${rendered_size:-}" ] && [ "$size" = 728x333 ] && pass "panel at Xft.dpi 192: client area $size" ||
   fail "panel at Xft.dpi 192: client area ${size:-none}, not glimmerdash-render's 728x333 (${rendered_size:-none})"
 [ "${shown_as_rendered:-}" = yes ] && pass "panel at Xft.dpi 192: the picture is glimmerdash-render --panel --dpi 192's" ||

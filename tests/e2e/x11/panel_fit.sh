@@ -20,6 +20,7 @@ underscore_inked() {  # <picture> <dpi>
   darkest=$(convert "$1" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" -colorspace Gray -format '%[fx:minima]' info:)
   awk -v d="$darkest" 'BEGIN { exit !(d < 0.5) }'
 }
+# Once the panel has painted its picture (it gets the keyboard before).
 shown_is_rendered() {  # <dpi>
   local rendered="$work/panel-$1-rendered.png"
   shown_picture="$work/panel-$1-shown.png"
@@ -33,7 +34,7 @@ for dpi in 120 240; do
   set_dpi "$dpi"
   shown_as_rendered="" size=""
   panel_case "Xft.dpi $dpi on 1024x768, Cancel" \
-    "shown_is_rendered $dpi && shown_as_rendered=yes; click_panel $(at_dpi 230 "$dpi") $(at_dpi 120 "$dpi")" 1 none
+    "wait_until 'shown_is_rendered $dpi' 10 && shown_as_rendered=yes; click_panel $(at_dpi 230 "$dpi") $(at_dpi 120 "$dpi")" 1 none
   [ "$shown_as_rendered" = yes ] && pass "panel at Xft.dpi $dpi: the picture is glimmerdash-render --dpi $dpi's ($size)" ||
     fail "panel at Xft.dpi $dpi: the picture (${size:-none}) differs from glimmerdash-render --dpi $dpi's"
   underscore_inked "$shown_picture" "$dpi" && pass "panel at Xft.dpi $dpi: the underscore of Yuzo_pak's is drawn" ||

@@ -127,7 +127,9 @@ TEST_F(PamServices, AHungModuleNeverHoldsUpTheCaller) {
 }
 
 TEST_F(PamServices, AFailedAttemptWaitsOutTheDelayPamSets) {
-  // pam_faildelay asks for 400 ms; PAM may shorten a delay by up to a quarter.
+  // pam_faildelay asks for 400 ms. PAM draws the delay it waits as the mean of
+  // three even draws, between half and one and a half times that: its manual's
+  // "up to 25%" does not hold, and 281 ms has been seen.
   Service("delayed", "auth optional pam_faildelay.so delay=400000\nauth required pam_deny.so\n");
   PamAuthenticator pam("delayed", PamAuthenticator::ProcessUser(), Folder());
   const auto secret = Secret("wrong");
@@ -135,7 +137,7 @@ TEST_F(PamServices, AFailedAttemptWaitsOutTheDelayPamSets) {
   pam.Begin(*secret);
   EXPECT_EQ(pam.TakeVerdict(), Verdict::None);
   EXPECT_EQ(Await(pam), Verdict::Refused);
-  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
 }
 
 TEST(PamAuthenticator, KnowsTheProcesssUser) {
