@@ -66,7 +66,8 @@ groff -ww -man -Tutf8 -z "$page" 2>err || fail "groff failed"
 [ -s err ] && fail "groff warns: $(cat err)"
 mandoc -T lint -W all "$page" >err 2>&1 || fail "mandoc lint: $(cat err)"
 [ -s err ] && fail "mandoc lint: $(cat err)"
-MANWIDTH=80 man --warnings -l "$page" >rendered 2>err || fail "man -l failed: $(cat err)"
+# Not hyphenated: groff 1.23 (Debian 13) breaks an option such as --wallpaper across two lines.
+MANWIDTH=80 man --nh --warnings -l "$page" >rendered 2>err || fail "man -l failed: $(cat err)"
 [ -s err ] && fail "man -l warns: $(cat err)"
 
 # Every option and switch of --help has its entry in the manual page, which names no other option
