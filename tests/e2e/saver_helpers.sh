@@ -2,7 +2,10 @@
 # Shared by the X11 and Wayland end-to-end libraries (each sources it):
 # waiting for the saver started in $saver_pid, and the settings file SET writes.
 
-running() { [ -n "${saver_pid:-}" ] && kill -0 "$saver_pid" 2>/dev/null; }
+# shellcheck source=../support/child_process.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/child_process.sh"
+
+running() { [ -n "${saver_pid:-}" ] && child_running "$saver_pid"; }
 
 # Waits up to $1 seconds for the saver to end; its exit code, or "running", in $code.
 # (Not in a subshell: only this shell can collect its children's exit codes.)

@@ -5,8 +5,10 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 work=$(mktemp -d)
 pids=()
+# shellcheck source=child_process.sh
+. "$(dirname "${BASH_SOURCE[0]}")/child_process.sh"
 cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do child_running "$pid" && kill -9 "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT

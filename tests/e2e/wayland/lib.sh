@@ -187,7 +187,7 @@ compositor_stop() {
   stop_saver
   local pid
   for pid in ${client_pids[@]+"${client_pids[@]}"} $pointer_pid $compositor_pid; do
-    kill "$pid" 2>/dev/null || true
+    child_running "$pid" && kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null || true
   done
   compositor_pid="" pointer_pid="" client_pids=()
@@ -226,7 +226,7 @@ signal_saver() {  # <signal>
 stop_saver() {
   [ -n "$saver_pid" ] || return 0
   # runuser and timeout pass the signal on to the saver.
-  kill "$saver_pid" 2>/dev/null || true
+  child_running "$saver_pid" && kill "$saver_pid" 2>/dev/null
   wait "$saver_pid" 2>/dev/null || true
   saver_pid=""
 }

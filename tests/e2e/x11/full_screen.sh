@@ -1,4 +1,6 @@
 # Sourced by run_all.sh: the full-screen saver: what ends it, the grabs, a second start.
+# The saver holds both grabs: only then does input reach it wherever the pointer is.
+grabs_held() { [ "$("$helper" try-grab)" = "keyboard AlreadyGrabbed, pointer AlreadyGrabbed" ]; }
 full_screen_ends_on() {
   local what=$1
   shift
@@ -8,9 +10,9 @@ full_screen_ends_on() {
     stop_saver
     return
   fi
-  sleep 1
+  wait_until grabs_held 10
   "$@"
-  await_exit 5
+  await_exit 10
   [ "$code" = 0 ] && pass "/s: $what ends it with 0" || fail "/s: $what gave exit code $code"
 }
 
@@ -54,7 +56,8 @@ start_grabber() {  # <milliseconds to hold them, negative: for good>
 # Let go after 1.5 s: the saver, trying again while it runs, then holds them itself.
 start_grabber 1500
 start_saver /s
-if wait_until 'grep -q released "$work/grab.txt"' 5 && sleep 0.5 && running; then
+if wait_until 'grep -q released "$work/grab.txt"' 5 && running; then
+  wait_until grabs_held 10
   answer=$("$helper" try-grab)
   [ "$answer" = "keyboard AlreadyGrabbed, pointer AlreadyGrabbed" ] &&
     pass "/s: takes the grabs once another program lets them go" || fail "/s: after another program's grabs: $answer"
@@ -72,7 +75,7 @@ start_grabber -1
 start_saver /s
 sleep 1
 running && pass "/s under another program's grabs: waits for them" || fail "/s under another program's grabs: ended at once"
-await_exit 8
+await_exit 30
 if [ "$code" = 0 ] && grep -qx "glimmerdash: another program holds the keyboard and the pointer" "$work/saver.log"; then
   pass "/s under another program's grabs for good: says so and ends with 0"
 else

@@ -8,7 +8,7 @@ children=()
 failures=0
 
 cleanup() {
-  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${children[@]}"; do child_running "$pid" && kill "$pid" 2>/dev/null; done
   [ -n "$server" ] && kill "$server" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -102,9 +102,13 @@ start_parent() {
 mean_brightness() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
 changed_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
-# Two pictures of window $1 a second apart must be lit and differ.
+lit_picture() { awk -v b="$(mean_brightness "$1")" 'BEGIN { exit !(b > 0.03) }'; }
+
+# Two pictures of window $1 a second apart must be lit and differ; the first
+# once it is lit, which a loaded machine can take seconds to draw.
 expect_animated_picture() {
   local window=$1 what=$2
+  wait_until "import -window '$window' '$work/a.png' && lit_picture '$work/a.png'" 15
   import -window "$window" "$work/a.png" && sleep 1 && import -window "$window" "$work/b.png" || {
     fail "$what: no screenshot"
     return

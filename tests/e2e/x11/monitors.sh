@@ -7,6 +7,11 @@
 # monitor only); the suite's Xvfb is the display again afterwards.
 . "$here/../two_monitors.sh"
 
+# A picture of the screen, in <file>, with the primary monitor lit.
+primary_lit() {  # <file.png>
+  import -window root "$1" && awk -v m="$(two_monitors_region_mean "$1" "1024x768+$primary_x+0")" 'BEGIN { exit !(m > 0.02) }'
+}
+
 # One run of /s: <arrangement> <device> <key or click>.
 two_monitors_run() {
   local order=$1 device=$2 ending=$3 what="/s --device $2, the second monitor $1"
@@ -25,7 +30,9 @@ two_monitors_run() {
     /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
   [ "$geometry" = "0 0 $two_monitors_width $two_monitors_height" ] && pass "$what: the window covers both monitors" ||
     fail "$what: the window is at $geometry"
-  sleep 2
+  # The logo lasts the scene's first seconds: the pictures as soon as the
+  # scene is drawn, however long a loaded machine takes to draw it.
+  wait_until "primary_lit '$work/$order-$device-1.png'" 15
   import -window root "$work/$order-$device-1.png"
   sleep 1
   import -window root "$work/$order-$device-2.png"
