@@ -5,7 +5,7 @@ saver_start() {  # starts "/s" in the background; sets saver_pid
   saver_pid=$!
 }
 
-saver_alive() { kill -0 "$saver_pid" 2>/dev/null; }
+saver_alive() { child_running "$saver_pid"; }
 
 # Waits up to <seconds> for the saver to end; sets saver_status.
 saver_wait_end() {  # <seconds>

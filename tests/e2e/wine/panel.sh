@@ -59,8 +59,8 @@ panel_click() {  # <x> <y>
 # Waits for the panel to end; sets panel_status.
 panel_wait_end() {
   local deadline=$((SECONDS + 10))
-  while kill -0 "$panel_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
-  if kill -0 "$panel_pid" 2>/dev/null; then
+  while child_running "$panel_pid" && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  if child_running "$panel_pid"; then
     panel_status=running
     kill "$panel_pid" 2>/dev/null
     wait "$panel_pid" 2>/dev/null

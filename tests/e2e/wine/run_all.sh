@@ -10,6 +10,8 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
+# shellcheck source=../../support/child_process.sh
+. "$here/../../support/child_process.sh"
 . "$here/../two_monitors.sh"
 for part in resources installer fullscreen preview switches panel panel_dpi logo settings_location device_failure platform trace parity monitors; do
   . "$here/$part.sh"

@@ -8,6 +8,8 @@ server=""
 start_server 640x480x8
 expect_lit() {  # <window> <what>
   local brightness
+  # Bounded only against a hang: a loaded machine takes its time to draw.
+  wait_until "import -window '$1' '$work/8bit.png' && lit_picture '$work/8bit.png'" 15
   import -window "$1" "$work/8bit.png" || { fail "$2: no screenshot"; return; }
   brightness=$(mean_brightness "$work/8bit.png")
   awk -v b="$brightness" 'BEGIN { exit !(b > 0.03) }' && pass "$2: lit (mean $brightness)" ||

@@ -54,11 +54,17 @@ fi
 
 # xscreensaver resizes its windows, and a user resizes --window: the picture
 # follows, filling the window at its new size and still moving.
+# A picture of <window>, in <file>, at 600x450 and lit below the old corner.
+fills_resized() {  # <window> <file.png>
+  import -window "$1" "$2" && [ "$(identify -format '%wx%h' "$2")" = 600x450 ] &&
+    awk -v b="$(convert "$2" -crop 600x300+0+150 -colorspace Gray -format '%[fx:mean]' info:)" 'BEGIN { exit !(b > 0.03) }'
+}
 expect_follows_resize() {  # <window> <what>
   local window=$1 what="$2, resized from 200x150 to 600x450"
   sleep 1
   xdotool windowsize "$window" 600 450
-  sleep 1.5
+  # Bounded only against a hang: a loaded machine takes its time to redraw.
+  wait_until "fills_resized '$window' '$work/a.png'" 15
   import -window "$window" "$work/a.png" && sleep 1 && import -window "$window" "$work/b.png" || {
     fail "$what: no screenshot"
     return
