@@ -156,6 +156,85 @@ TEST(SoftGraphicsDevice, AFrameShownAtFullSizeStaysInTheBackBuffer) {
   }
 }
 
+// Screen surfaces whose whole pictures are drawn straight into `shown`,
+// where the window system shows them from, with the unused byte set.
+class ShownFromMemory final : public WindowSurfaces {
+ public:
+  ShownFromMemory(HeadlessWindowSystem& windows, std::int32_t width, std::int32_t height)
+      : windows_(windows), shown(width, height) {}
+  PixelSurface* SurfaceOf(WindowHandle window) override { return windows_.SurfaceOf(window); }
+  void SurfaceChanged(WindowHandle window) override { windows_.SurfaceChanged(window); }
+  WholePicture SurfaceForWholePicture(WindowHandle, std::int32_t width, std::int32_t height) override {
+    if (width != shown.width || height != shown.height) return {};
+    return {&shown, 0xFF000000u};
+  }
+
+ private:
+  HeadlessWindowSystem& windows_;
+
+ public:
+  PixelSurface shown;
+};
+
+// A frame as large as the screen goes into the memory it is shown from, and
+// the screen's own pixels are not written: through each thread's bands (a
+// cleared frame), copied from the back buffer (one drawn over the last), or
+// by the reference path. Every pixel has the unused byte set and the colour
+// the screen gets without it. A screen of another size takes the frame itself.
+TEST(SoftGraphicsDevice, AWholeFrameGoesStraightIntoTheMemoryItIsShownFrom) {
+  constexpr std::int32_t kWidth = 8, kHeight = 70;  // three bands
+  struct Case {
+    const char* name;
+    RasterPath path;
+    int threads;
+    bool cleared;
+    std::int32_t shownHeight;
+  };
+  const Case cases[] = {
+      {"streamed bands, one thread", RasterPath::Fast, 1, true, kHeight},
+      {"streamed bands, four threads", RasterPath::Fast, 4, true, kHeight},
+      {"copied from a frame drawn over", RasterPath::Fast, 1, false, kHeight},
+      {"reference path", RasterPath::Reference, 1, true, kHeight},
+      {"shown memory of another size", RasterPath::Fast, 1, true, kHeight + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartedDevice plain(kWidth, kHeight, c.path, c.threads);
+    HeadlessWindowSystem windows(kWidth, kHeight);
+    ShownFromMemory surfaces(windows, kWidth, c.shownHeight);
+    SoftCanvas canvas(&windows);
+    SoftGraphicsDevice device(canvas, surfaces, {.path = c.path, .threads = c.threads});
+    SurfaceSize size{};
+    ASSERT_EQ(device.CreateDirectDraw(), kDeviceOk);
+    ASSERT_EQ(device.SetCooperativeLevel(HeadlessWindowSystem::kWindow), kDeviceOk);
+    ASSERT_EQ(device.CreatePrimarySurface(), kDeviceOk);
+    ASSERT_EQ(device.GetPrimarySurfaceSize(size), kDeviceOk);
+    ASSERT_EQ(device.CreateBackBuffer(size), kDeviceOk);
+    ASSERT_EQ(device.QueryDirect3D(), kDeviceOk);
+    ASSERT_EQ(device.CreateDevice(), kDeviceOk);
+    std::fill(surfaces.shown.pixels.begin(), surfaces.shown.pixels.end(), 0x123456u);
+    for (SoftGraphicsDevice* drawing : {&plain.device, &device}) {
+      drawing->ClearBackBuffer();
+      DrawColumns(*drawing, 0, kWidth / 2, kHeight, 0xFF000000u | 0xFF0000u);
+      drawing->BlitToPrimary({0, 0, kWidth, kHeight});
+      if (!c.cleared) {
+        DrawColumns(*drawing, 2, kWidth, kHeight, 0x80000000u | 0x00FF00u);
+        drawing->BlitToPrimary({0, 0, kWidth, kHeight});
+      }
+    }
+    const std::vector<std::uint32_t>& frame = plain.windows.Screen().pixels;
+    if (c.shownHeight != kHeight) {
+      EXPECT_EQ(windows.Screen().pixels, frame);
+      EXPECT_EQ(surfaces.shown.pixels, std::vector<std::uint32_t>(surfaces.shown.pixels.size(), 0x123456u));
+      continue;
+    }
+    std::vector<std::uint32_t> opaque = frame;
+    for (std::uint32_t& pixel : opaque) pixel |= 0xFF000000u;
+    EXPECT_EQ(surfaces.shown.pixels, opaque);
+    EXPECT_EQ(windows.Screen().pixels, std::vector<std::uint32_t>(frame.size(), 0u));
+  }
+}
+
 // More triangles than the device holds for a frame: drawn in parts, in
 // order, they must blend as the reference draws them one by one, on one
 // thread or several. Among them, triangles reaching far off the target (set

@@ -27,4 +27,24 @@ TEST(StreamingCopy, CopiesExactlyTheBytesAtEveryAlignment) {
   }
 }
 
+// The same for pixels, with the bits set in each pixel copied and none
+// outside; no bits is a plain copy.
+TEST(StreamingCopy, CopiesPixelsSettingTheBitsAtEveryAlignment) {
+  std::vector<std::uint32_t> source(300);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint32_t>(i * 0x010203u + 1);
+  for (const std::uint32_t bits : {0u, 0xFF000000u}) {
+    for (const std::size_t count : {0u, 1u, 3u, 4u, 16u, 17u, 19u, 20u, 21u, 35u, 36u, 37u, 129u}) {
+      for (std::size_t offset = 0; offset < 4; ++offset) {
+        std::vector<std::uint32_t> destination(source.size() + 8, 0xEEEEEEEEu);
+        StreamingCopyPixels(destination.data() + offset, source.data() + 1, count, bits);
+        for (std::size_t i = 0; i < destination.size(); ++i) {
+          const bool copied = i >= offset && i < offset + count;
+          ASSERT_EQ(destination[i], copied ? source[i - offset + 1] | bits : 0xEEEEEEEEu)
+              << "pixel " << i << " of " << count << " to offset " << offset << " with bits " << bits;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

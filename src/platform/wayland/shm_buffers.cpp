@@ -6,9 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr std::uint32_t kOpaque = 0xFF000000u;
-}  // namespace
 
 std::optional<int> BufferPair::Choose() const {
   for (int slot = 0; slot < kCount; ++slot) {
@@ -47,9 +44,9 @@ void CopyOpaque(std::uint32_t* destination, std::int32_t width, std::int32_t hei
     std::int32_t x = 0;
     if (y < rows) {
       const std::uint32_t* from = source.Row(y);
-      for (; x < columns; ++x) row[x] = from[x] | kOpaque;
+      for (; x < columns; ++x) row[x] = from[x] | kOpaqueBits;
     }
-    std::fill(row + x, row + width, kOpaque);
+    std::fill(row + x, row + width, kOpaqueBits);
   }
 }
 
@@ -62,13 +59,13 @@ void CopyOpaqueAtScale(std::uint32_t* destination, std::int32_t width, std::int3
     std::uint32_t* row = destination + static_cast<std::size_t>(y) * width;
     const std::int32_t sourceY = from(y);
     if (sourceY >= source.height) {
-      std::fill(row, row + width, kOpaque);
+      std::fill(row, row + width, kOpaqueBits);
       continue;
     }
     const std::uint32_t* sourceRow = source.Row(sourceY);
     for (std::int32_t x = 0; x < width; ++x) {
       const std::int32_t sourceX = from(x);
-      row[x] = sourceX < source.width ? sourceRow[sourceX] | kOpaque : kOpaque;
+      row[x] = sourceX < source.width ? sourceRow[sourceX] | kOpaqueBits : kOpaqueBits;
     }
   }
 }
@@ -118,6 +115,32 @@ void ShmBuffers::Attached(wl_buffer* buffer) {
   if (const int slot = SlotOf(buffer); slot >= 0) pair_.Attached(slot);
 }
 
+bool ShmBuffers::LendTo(PixelSurface& picture) {
+  if (HeldBy(picture).pixels) return true;
+  const Free free = Next(picture.width, picture.height);
+  if (!free.pixels) return false;
+  picture.DrawIn(free.pixels);
+  lent_ = &picture;
+  return true;
+}
+
+ShmBuffers::Free ShmBuffers::HeldBy(const PixelSurface& picture) const {
+  if (&picture != lent_ || picture.width != width_ || picture.height != height_) return {};
+  for (int slot = 0; slot < BufferPair::kCount; ++slot) {
+    if (pair_.State(slot) == BufferPair::Slot::Free && picture.DrawsIn(memory_[slot].pixels)) {
+      return {memory_[slot].buffer, static_cast<std::uint32_t*>(memory_[slot].pixels)};
+    }
+  }
+  return {};
+}
+
+void ShmBuffers::ReclaimIfBusy(PixelSurface& picture) {
+  if (&picture != lent_) return;
+  for (int slot = 0; slot < BufferPair::kCount; ++slot) {
+    if (pair_.State(slot) != BufferPair::Slot::Free && picture.DrawsIn(memory_[slot].pixels)) picture.Reclaim();
+  }
+}
+
 int ShmBuffers::SlotOf(wl_buffer* buffer) const {
   for (int slot = 0; slot < BufferPair::kCount; ++slot) {
     if (memory_[slot].buffer == buffer && buffer != nullptr) return slot;
@@ -158,6 +181,7 @@ bool ShmBuffers::Make(int slot, std::int32_t width, std::int32_t height) {
 
 void ShmBuffers::Destroy(int slot) {
   Memory& memory = memory_[slot];
+  if (lent_ && memory.pixels && lent_->DrawsIn(memory.pixels)) lent_->Reclaim();
   if (memory.buffer) wl_buffer_destroy(memory.buffer);
   if (memory.pixels) munmap(memory.pixels, memory.bytes);
   memory = Memory{};

@@ -34,6 +34,9 @@ class BufferPair {
   std::array<Slot, kCount> slots_{Slot::Absent, Slot::Absent};
 };
 
+// XRGB8888's unused byte, set in every pixel of our buffers.
+inline constexpr std::uint32_t kOpaqueBits = 0xFF000000u;
+
 // Copies `source` into `width` × `height` pixels of XRGB8888 whose unused
 // byte is 0xFF; what the source does not cover is black.
 void CopyOpaque(std::uint32_t* destination, std::int32_t width, std::int32_t height, const PixelSurface& source);
@@ -73,6 +76,16 @@ class ShmBuffers {
   // The buffer Next gave is attached to the surface.
   void Attached(wl_buffer* buffer);
 
+  // Lends `picture` a free buffer of its size to draw its next whole
+  // picture in (the one it draws in already, if free); false when none can
+  // be had. It gets pixels of its own back before that buffer goes.
+  bool LendTo(PixelSurface& picture);
+  // The free buffer `picture` draws in, if it does.
+  Free HeldBy(const PixelSurface& picture) const;
+  // Gives `picture` pixels of its own if it draws in a buffer the compositor
+  // may be reading, which is not to be written until released.
+  void ReclaimIfBusy(PixelSurface& picture);
+
  private:
   struct Memory {
     wl_buffer* buffer = nullptr;
@@ -86,6 +99,7 @@ class ShmBuffers {
 
   wl_shm* shm_;
   BufferPair pair_;
+  PixelSurface* lent_ = nullptr;  // the picture last lent a buffer
   std::array<Memory, BufferPair::kCount> memory_{};
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;

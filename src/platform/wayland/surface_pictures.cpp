@@ -25,6 +25,32 @@ WindowRect WaylandWindowSystem::ScreenSurfaceRect() {
   return screen;
 }
 
+WaylandWindowSystem::NativeSurface* WaylandWindowSystem::ScreenShownBy() {
+  WaylandWindow* state = Find(drawOn_ ? *drawOn_ : fullScreenWindow_);
+  return state && !state->glPicture ? state->native.get() : nullptr;
+}
+
+PixelSurface* WaylandWindowSystem::SurfaceOf(WindowHandle window) {
+  // Drawn on in part, the screen keeps its pixels, out of the compositor's way.
+  if (NativeSurface* native = window == kNoWindow ? ScreenShownBy() : nullptr) native->buffers->ReclaimIfBusy(screen_);
+  return LinuxWindowSystem::SurfaceOf(window);
+}
+
+WindowSurfaces::WholePicture WaylandWindowSystem::SurfaceForWholePicture(WindowHandle window, std::int32_t width,
+                                                                         std::int32_t height) {
+  NativeSurface* native = window == kNoWindow ? ScreenShownBy() : nullptr;
+  if (!native) return LinuxWindowSystem::SurfaceForWholePicture(window, width, height);
+  if (screen_.Empty()) LinuxWindowSystem::SurfaceOf(kNoWindow);
+  if (screen_.width != width || screen_.height != height) return {};
+  // Its buffers are the screen's size, at the surface's own scale, unstretched.
+  const bool asShown = native->configured && !native->viewport && native->width * native->scale == width &&
+                       native->height * native->scale == height &&
+                       ScaleThatFits(native->width, native->height, native->scale) == native->scale;
+  if (asShown && native->buffers->LendTo(screen_)) return {&screen_, kOpaqueBits};
+  native->buffers->ReclaimIfBusy(screen_);
+  return {&screen_, 0};
+}
+
 void WaylandWindowSystem::SurfaceChanged(WindowHandle window) {
   LinuxWindowSystem::SurfaceChanged(window);
   if (window == kNoWindow && wallpaper_) {
@@ -72,14 +98,16 @@ void WaylandWindowSystem::Commit(NativeSurface& native, const PixelSurface& pict
                sized ? std::int64_t{native.height} * native.scale : height);
     return;
   }
-  const ShmBuffers::Free free = native.buffers->Next(width, height);
+  // A picture drawn in a free buffer is shown from it as it is.
+  const bool drawnIn = picture.width == width && picture.height == height && native.buffers->HeldBy(picture).pixels;
+  const ShmBuffers::Free free = drawnIn ? native.buffers->HeldBy(picture) : native.buffers->Next(width, height);
   if (!free.pixels) {
     native.pending = true;
     return;
   }
-  if (sized && scale != native.scale) {
+  if (!drawnIn && sized && scale != native.scale) {
     CopyOpaqueAtScale(free.pixels, width, height, picture, native.scale, scale);
-  } else {
+  } else if (!drawnIn) {
     CopyOpaque(free.pixels, width, height, picture);
   }
   if (scale != native.committedScale) {

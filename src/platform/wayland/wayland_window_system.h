@@ -105,8 +105,12 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   // the software picture) may have left one.
   void SetBufferScale(WindowHandle window, std::int32_t scale);
 
-  // WindowSurfaces: the screen is also on every output of a wallpaper.
+  // WindowSurfaces: the screen is also on every output of a wallpaper. A
+  // whole picture of the screen is drawn straight into a free buffer of the
+  // surface that shows it, when that has the screen's size.
   void SurfaceChanged(WindowHandle window) override;
+  PixelSurface* SurfaceOf(WindowHandle window) override;
+  WholePicture SurfaceForWholePicture(WindowHandle window, std::int32_t width, std::int32_t height) override;
 
   // WindowSystem.
   bool IsWindow(WindowHandle window) override {
@@ -192,6 +196,8 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   void Present(WindowHandle window, WindowState& state, PixelSurface& picture) override;
   // The window drawn on, else the full-screen one; else the main output.
   WindowRect ScreenSurfaceRect() override;
+  // The surface of that window, whose picture the screen is; nullptr when it has none.
+  NativeSurface* ScreenShownBy();
   // Puts the picture into a free buffer and commits it, asking for the next frame callback.
   void Commit(NativeSurface& native, const PixelSurface& picture);
   // A surface no buffer of which fits in a wl_shm pool: one line, and the

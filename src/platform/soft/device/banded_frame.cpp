@@ -31,6 +31,7 @@ BandedFrame::BandedFrame(int threads, FillWidth width)
   additions_.resize(kHeld * kAdditionsPerSprite);
   columns_.resize(kHeld * kColumnsPerSprite);
   copies_.reserve(kHeld);
+  copyBits_.reserve(kHeld);
 }
 
 void BandedFrame::Fit(std::int32_t width, std::int32_t height) {
@@ -87,9 +88,10 @@ void BandedFrame::Sprite(PixelSurface& target, const SpriteSetup& sprite) {
       static_cast<std::uint32_t>(sprites_.size() - 1));
 }
 
-void BandedFrame::Copy(PixelSurface& target, PixelSurface& destination) {
+void BandedFrame::Copy(PixelSurface& target, PixelSurface& destination, std::uint32_t setBits) {
   if (targetStale_) Flush(target);
   copies_.push_back(&destination);
+  copyBits_.push_back(setBits);
   Add(target, Kind::Copy, 0, target.height - 1, target.width, static_cast<std::uint32_t>(copies_.size() - 1));
 }
 
@@ -198,6 +200,7 @@ void BandedFrame::Drop() {
   additionsUsed_ = 0;
   columnsUsed_ = 0;
   copies_.clear();
+  copyBits_.clear();
 }
 
 void BandedFrame::DrawBand(std::int32_t band, int thread) {
@@ -207,11 +210,17 @@ void BandedFrame::DrawBand(std::int32_t band, int thread) {
   const std::size_t pixels = static_cast<std::size_t>(target_->width) * static_cast<std::size_t>(bottom - top + 1);
   if (pass_ != Pass::Streamed || memory.size() < pixels) {
     DrawCommands(*target_, top, bottom);
+    if (pass_ == Pass::Streamed && copyBits_.front() != 0) {
+      const std::uint32_t bits = copyBits_.front();
+      std::for_each(target_->Row(top), target_->Row(bottom) + target_->width, [bits](std::uint32_t& pixel) {
+        pixel |= bits;
+      });
+    }
     return;
   }
   PixelSurface own = PixelSurface::BandIn(memory.data(), target_->width, top, bottom - top + 1);
   DrawCommands(own, top, bottom);
-  StreamingCopy(target_->Row(top), own.Row(top), pixels * sizeof(std::uint32_t));
+  StreamingCopyPixels(target_->Row(top), own.Row(top), pixels, copyBits_.front());
 }
 
 void BandedFrame::DrawCommands(PixelSurface& target, std::int32_t top, std::int32_t bottom) {
@@ -239,7 +248,9 @@ void BandedFrame::DrawCommands(PixelSurface& target, std::int32_t top, std::int3
       }
       case Kind::Copy:
         if (pass_ == Pass::WithCopies) {
-          std::copy(target.Row(top), target.Row(bottom) + target.width, copies_[command.index]->Row(top));
+          const std::uint32_t bits = copyBits_[command.index];
+          std::transform(target.Row(top), target.Row(bottom) + target.width, copies_[command.index]->Row(top),
+                         [bits](std::uint32_t pixel) { return pixel | bits; });
         }
         break;
     }

@@ -47,8 +47,8 @@ class BandedFrame {
                          const RasterState& state, const TexelQuads* quads);
   void Sprite(PixelSurface& target, const SpriteSetup& sprite);
   // Rows copied unchanged into `destination`, a surface of the target's width
-  // and at least its height.
-  void Copy(PixelSurface& target, PixelSurface& destination);
+  // and at least its height, with `setBits` set in every pixel copied.
+  void Copy(PixelSurface& target, PixelSurface& destination, std::uint32_t setBits = 0);
 
   // Draws what is held into `target` and forgets it; after a frame drawn
   // straight into its copy, draws that frame into `target` too.
@@ -114,6 +114,7 @@ class BandedFrame {
   std::vector<std::int32_t> columns_;
   std::size_t additionsUsed_ = 0, columnsUsed_ = 0;
   std::vector<PixelSurface*> copies_;
+  std::vector<std::uint32_t> copyBits_;  // by copy
   std::vector<std::vector<std::uint32_t>> bands_;  // by thread
   std::vector<std::int32_t> order_;                // the bands in the order they are handed out
   std::vector<std::uint64_t> bandCosts_;            // pixels the commands' boxes cover, by band

@@ -194,13 +194,22 @@ void SoftGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t 
 }
 
 void SoftGraphicsDevice::BlitToPrimary(const ScreenRect& destination) {
-  PixelSurface* screen = Screen();
   PixelSurface* held = BackBuffer();
+  const bool whole = held != nullptr && destination.left == 0 && destination.top == 0 &&
+                     destination.right == held->width && destination.bottom == held->height;
   // The full-screen case, the whole back buffer onto the screen's top rows at
-  // the same size: copied band by band with the rest of the frame.
-  if (screen != nullptr && held != nullptr && destination.left == 0 && destination.top == 0 &&
-      destination.right == held->width && destination.bottom == held->height && screen->width == held->width &&
-      screen->height >= held->height) {
+  // the same size: copied band by band with the rest of the frame, straight
+  // into what the screen is shown from where it is exactly that size.
+  if (whole && primary_) {
+    if (const auto into = windows_.SurfaceForWholePicture(kNoWindow, held->width, held->height); into.surface) {
+      frame_.Copy(*held, *into.surface, into.setBits);
+      frame_.Flush(*held);
+      windows_.SurfaceChanged(kNoWindow);
+      return;
+    }
+  }
+  PixelSurface* screen = Screen();
+  if (whole && screen != nullptr && screen->width == held->width && screen->height >= held->height) {
     frame_.Copy(*held, *screen);
     frame_.Flush(*held);
     windows_.SurfaceChanged(kNoWindow);

@@ -71,6 +71,12 @@ struct PixelSurface {
     pixels = std::vector<std::uint32_t>();
     lent_ = memory;
   }
+  // Draws in `memory` from now on, as MoveInto, for a picture that will
+  // cover all of it: its pixels are not kept, and stay undefined until drawn.
+  void DrawIn(std::uint32_t* memory) {
+    pixels = std::vector<std::uint32_t>();
+    lent_ = memory;
+  }
   // Takes its pixels back into storage of its own before the lent memory
   // goes; with no memory for them it becomes an empty surface.
   void Reclaim() noexcept {

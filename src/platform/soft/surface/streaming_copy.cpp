@@ -33,3 +33,35 @@ void StreamingCopy(void* destination, const void* source, std::size_t bytes) {
 #endif
   std::memcpy(to, from, bytes);
 }
+
+void StreamingCopyPixels(std::uint32_t* destination, const std::uint32_t* source, std::size_t count,
+                         std::uint32_t bits) {
+  if (bits == 0) {
+    StreamingCopy(destination, source, count * sizeof(std::uint32_t));
+    return;
+  }
+#if defined(__SSE2__)
+  const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(destination) % 16) % 16 / sizeof(std::uint32_t);
+  if (reinterpret_cast<std::uintptr_t>(destination) % sizeof(std::uint32_t) == 0 && count > head + 16) {
+    for (std::size_t i = 0; i < head; ++i) destination[i] = source[i] | bits;
+    destination += head;
+    source += head;
+    count -= head;
+    const __m128i set = _mm_set1_epi32(static_cast<int>(bits));
+    for (; count >= 16; count -= 16, destination += 16, source += 16) {
+      const auto* from = reinterpret_cast<const __m128i*>(source);
+      auto* to = reinterpret_cast<__m128i*>(destination);
+      const __m128i a = _mm_or_si128(_mm_loadu_si128(from), set);
+      const __m128i b = _mm_or_si128(_mm_loadu_si128(from + 1), set);
+      const __m128i c = _mm_or_si128(_mm_loadu_si128(from + 2), set);
+      const __m128i d = _mm_or_si128(_mm_loadu_si128(from + 3), set);
+      _mm_stream_si128(to, a);
+      _mm_stream_si128(to + 1, b);
+      _mm_stream_si128(to + 2, c);
+      _mm_stream_si128(to + 3, d);
+    }
+    _mm_sfence();
+  }
+#endif
+  for (std::size_t i = 0; i < count; ++i) destination[i] = source[i] | bits;
+}
