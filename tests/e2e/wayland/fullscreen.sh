@@ -32,6 +32,32 @@ expect_black() {  # <output> <pixels> <what> <name of the kept picture>
   fi
 }
 
+# The pointer already over an output when the saver starts, and not moved:
+# the cursor can be hidden only once the pointer enters one of our surfaces
+# (wl_pointer.set_cursor takes the enter's serial), which sway 1.7 sends
+# when the surface maps; from the first covered picture on, no cursor.
+test_cursor_hidden_at_start() {
+  say "== /s with the pointer resting over the second output"
+  sway_start 1024x768 800x600
+  sway_cursor set 1400 300
+  sleep 0.3
+  start_saver /s
+  if ! first_cover "$run/first.png" HEADLESS-2 15; then
+    fail "/s, pointer at rest: HEADLESS-2 is not covered"
+    compositor_stop
+    return
+  fi
+  keep_shot "$run/first.png" cursor-at-rest
+  local black
+  black=$(pixels_of_colour "$run/first.png" "#000000")
+  check "/s, pointer at rest: the second output's first covered picture is black ($black of 480000 pixels)" \
+    [ "$black" = 480000 ]
+  as_user wtype -s 300 -k space
+  await_exit 5
+  check "/s, pointer at rest: a key ends it with 0 (exit code $code)" [ "$code" = 0 ]
+  compositor_stop
+}
+
 test_two_outputs() {
   say "== /s on two outputs (1024x768 and 800x600)"
   start_full_screen "/s, first output" 1024x768 800x600 || return
