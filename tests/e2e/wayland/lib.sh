@@ -301,7 +301,8 @@ first_cover() {  # <file.png> <output> [<seconds>]
 }
 
 mean_brightness() { "$magick_convert" "$1" -colorspace Gray -format '%[fx:mean]' info:; }
-changed_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+# compare prints a count of a million or more as 1.2e+06: as a whole number.
+changed_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d\n", $1 }'; }
 image_size() { identify -format '%wx%h' "$1"; }
 
 # Two pictures of the output a second apart must be lit and differ.

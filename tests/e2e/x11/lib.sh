@@ -100,7 +100,8 @@ start_parent() {
 }
 
 mean_brightness() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
-changed_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+# compare prints a count of a million or more as 1.2e+06: as a whole number.
+changed_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d\n", $1 }'; }
 
 lit_picture() { awk -v b="$(mean_brightness "$1")" 'BEGIN { exit !(b > 0.03) }'; }
 
