@@ -32,18 +32,26 @@ stretched_rejected() {  # <frame at 2 x WxH> <WxH>
 # would leave the bottom right quarter black, where the floor always is; a
 # buffer of 1024 x 768 pixels still taken at the old scale would leave it
 # to the background.
+bottom_right_mean() { "$magick_convert" "$1" -crop 512x384+512+384 +repage -colorspace Gray -format '%[fx:mean]' info:; }
+# A picture of the output, in <file>, that has followed the scale: 1024x768,
+# lit in its bottom right quarter, with no background.
+rescaled_filled() {  # <file.png>
+  screenshot "$1" HEADLESS-1 && [ "$(image_size "$1")" = 1024x768 ] &&
+    awk -v b="$(bottom_right_mean "$1")" 'BEGIN { exit !(b > 0.03) }' && [ "$(pixels_of_colour "$1" "$background")" = 0 ]
+}
 expect_scale_change_followed() {  # <what> [<from>]
   local from=${2:-2}
   as_user swaymsg output HEADLESS-1 scale 1 >/dev/null
-  sleep 1
   local shot=$run/rescaled.png brightness
+  # Bounded only against a hang: a loaded machine takes its time to redraw.
+  wait_for 15 rescaled_filled "$shot"
   if ! screenshot "$shot" HEADLESS-1; then
     fail "$1, scale $from to 1: no screenshot"
     return
   fi
   keep_shot "$shot" "rescaled-${1//[^a-z0-9]/_}-from-${from//./_}"
   check "$1, scale $from to 1: its picture is 1024x768" [ "$(image_size "$shot")" = 1024x768 ]
-  brightness=$("$magick_convert" "$shot" -crop 512x384+512+384 +repage -colorspace Gray -format '%[fx:mean]' info:)
+  brightness=$(bottom_right_mean "$shot")
   check "$1, scale $from to 1: the bottom right quarter is lit (mean $brightness)" \
     awk -v b="$brightness" 'BEGIN { exit !(b > 0.03) }'
   check "$1, scale $from to 1: no background shows" [ "$(pixels_of_colour "$shot" "$background")" = 0 ]

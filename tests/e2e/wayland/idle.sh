@@ -41,9 +41,12 @@ stop_swayidle() {
   # down; runuser, without one, passes SIGTERM on.
   if [ ${#idle_isolation[@]} -gt 0 ]; then kill -KILL "$idle_pid"; else kill "$idle_pid"; fi 2>/dev/null
   wait "$idle_pid" 2>/dev/null
-  # Without a namespace, a saver it started last outlives it: the test user's own.
+  # Without a namespace, a saver it started last outlives it: this run's, by
+  # its runtime folder, not another run's under the same user.
   local pid
-  [ ${#idle_isolation[@]} -gt 0 ] || for pid in $(pgrep -u "$test_user" -x glimmerdash); do kill "$pid"; done
+  [ ${#idle_isolation[@]} -gt 0 ] || for pid in $(pgrep -u "$test_user" -x glimmerdash); do
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "XDG_RUNTIME_DIR=$runtime" && kill "$pid"
+  done
 }
 
 # Waits for the saver swayidle starts; its pid in $idle_saver.

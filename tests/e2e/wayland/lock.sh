@@ -43,6 +43,8 @@ all_black() {  # <file.png>
     awk '{ printf "%d", $1 + 0.5 }')
   [ -n "$lit" ] && [ "$lit" -le $((32 * 32)) ]
 }
+# The same of a picture of <output>, kept in added.png.
+added_black() { screenshot "$run/added.png" "$1" && all_black "$run/added.png"; }
 
 lock_refused_here() {  # <compositor>
   mkdir -p "$run/home"
@@ -136,7 +138,8 @@ test_lock() {
     sleep 0.1
   done
   if [ -n "$added" ]; then
-    sleep 1
+    # Bounded only against a hang: a loaded machine takes its time to cover it.
+    wait_for 10 added_black "$added"
     screenshot "$run/added.png" "$added"
     keep_shot "$run/added.png" lock-added-output
     check "lock: the output added ($added) has a lock surface, black" all_black "$run/added.png"
