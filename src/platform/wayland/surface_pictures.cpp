@@ -140,5 +140,9 @@ void WaylandWindowSystem::CannotShow(std::int64_t width, std::int64_t height) {
 
 void WaylandWindowSystem::FrameDone(NativeSurface& native) {
   if (!native.pending) return;
-  if (const PixelSurface* picture = PictureOf(native)) Commit(native, *picture);
+  if (const PixelSurface* picture = PictureOf(native)) {
+    Commit(native, *picture);
+  } else if (native.coveredOutput != 0) {
+    Commit(native, PixelSurface());  // black, at its new size
+  }
 }

@@ -69,6 +69,14 @@ void WaylandWindowSystem::MakeLayerSurface(NativeSurface& native, const OutputLi
   wl_surface_commit(native.surface);
 }
 
+void WaylandWindowSystem::MakeCoverToplevel(NativeSurface& cover, const OutputList::Output& output) {
+  const WaylandWindow* scene = Find(cover.window);
+  MakeToplevel(cover, scene ? std::string_view(scene->title) : std::string_view());
+  cover.output = output.proxy;
+  xdg_toplevel_set_fullscreen(cover.toplevel, output.proxy);
+  wl_surface_commit(cover.surface);
+}
+
 void WaylandWindowSystem::DestroySurface(std::unique_ptr<NativeSurface>& native) {
   if (!native) return;
   if (native->frame) wl_callback_destroy(native->frame);
@@ -94,12 +102,20 @@ void WaylandWindowSystem::Configured(NativeSurface& native, std::int32_t width, 
   const bool first = !native.configured;
   native.configured = true;
   if (native.coveredOutput != 0) {
+    if ((width <= 0 || height <= 0) && native.toplevel) {
+      // A toplevel the compositor leaves the size of: its output's, until told otherwise.
+      const OutputList::Output* output = outputs_.Find(native.output);
+      const std::int32_t scale = output ? std::max(output->scale, 1) : 1;
+      width = output ? std::max(OutputList::PixelWidth(*output) / scale, 1) : 1;
+      height = output ? std::max(OutputList::PixelHeight(*output) / scale, 1) : 1;
+    }
     const bool resized = width != native.width || height != native.height;
     native.width = width;
     native.height = height;
     if (native.viewport && width > 0 && height > 0) wp_viewport_set_destination(native.viewport, width, height);
     const PixelSurface* picture = PictureOf(native);
-    if ((first || resized) && !native.frame) Commit(native, picture ? *picture : PixelSurface());
+    // A size that comes while a frame is awaited is drawn when it comes (an output resized at the start).
+    if (first || resized) ShowWhenAsked(native, picture ? *picture : PixelSurface());
     return;
   }
   WaylandWindow* state = Find(native.window);
@@ -138,6 +154,11 @@ void WaylandWindowSystem::FollowSize(NativeSurface& native, WaylandWindow& state
 }
 
 void WaylandWindowSystem::ClosedByCompositor(NativeSurface& native) {
+  if (native.coveredOutput != 0 && native.toplevel) {
+    // Asked of a cover, as of the scene's own toplevel: the saver closes.
+    if (Find(fullScreenWindow_)) queue_.Post(Message{fullScreenWindow_, msg::kClose, 0, 0});
+    return;
+  }
   if (native.coveredOutput != 0) {
     // Its output has gone; a new output gets a new cover.
     const std::uint32_t output = native.coveredOutput;

@@ -66,6 +66,7 @@ void WaylandWindowSystem::Pump(std::optional<std::uint32_t> timeoutMs) {
     wl_display_cancel_read(display_);
   }
   if (wl_display_dispatch_pending(display_) < 0) CompositorGone();
+  KeyboardSettled();
   if (lockKeyboard_) TickLock();
   if (count == 2 && (waits[1].revents & POLLIN) != 0) {
     char drained[16];

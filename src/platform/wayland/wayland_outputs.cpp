@@ -46,6 +46,8 @@ void WaylandWindowSystem::GlobalRemoved(std::uint32_t name) {
     if (gone->place) zxdg_output_v1_destroy(gone->place);
     wl_output_destroy(gone->proxy);
   }
+  // A layer surface moves with its closed event; a toplevel is moved here.
+  if (!layerShell_) CoverOutputs();
   MoveSceneToMainOutput();
 }
 
@@ -120,10 +122,22 @@ std::int32_t WaylandWindowSystem::DpiForWindow(WindowHandle window) {
 }
 
 void WaylandWindowSystem::CoverOutputs() {
-  if (fullScreenWindow_ == kNoWindow || (!layerShell_ && !locked_)) return;
-  // Every output but the one the window's own surface was made for.
+  if (fullScreenWindow_ == kNoWindow) return;
   WaylandWindow* scene = Find(fullScreenWindow_);
-  const wl_output* sceneOutput = scene && scene->native ? scene->native->output : nullptr;
+  NativeSurface* sceneSurface = scene ? scene->native.get() : nullptr;
+  if (sceneSurface && sceneSurface->toplevel && !sceneSurface->output && !locked_) {
+    // Left where the compositor put it, it would share an output with a cover.
+    if (const OutputList::Output* main = outputs_.Main()) {
+      if (auto cover = covers_.find(main->name); cover != covers_.end()) {
+        DestroySurface(cover->second);
+        covers_.erase(cover);
+      }
+      sceneSurface->output = main->proxy;
+      xdg_toplevel_set_fullscreen(sceneSurface->toplevel, main->proxy);
+    }
+  }
+  // Every output but the one the window's own surface was made for.
+  const wl_output* sceneOutput = sceneSurface ? sceneSurface->output : nullptr;
   for (const auto& output : outputs_.All()) {
     if (output.proxy == sceneOutput || covers_.contains(output.name)) continue;
     auto cover = MakeSurface(fullScreenWindow_);
@@ -131,8 +145,10 @@ void WaylandWindowSystem::CoverOutputs() {
     if (wallpaper_ && viewporter_) cover->viewport = wp_viewporter_get_viewport(viewporter_, cover->surface);
     if (locked_) {
       MakeLockSurface(*cover, output);
-    } else {
+    } else if (layerShell_) {
       MakeLayerSurface(*cover, output, false);
+    } else {
+      MakeCoverToplevel(*cover, output);
     }
     covers_.emplace(output.name, std::move(cover));
   }

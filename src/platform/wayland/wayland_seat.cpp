@@ -118,7 +118,13 @@ void WaylandWindowSystem::KeyboardLeft(wl_surface* surface) {
     return;
   }
   if (keyboardFocus_ == window) keyboardFocus_ = kNoWindow;
-  if (!TakesInput(window)) return;
+  if (TakesInput(window)) keyboardLeft_ = window;
+}
+
+void WaylandWindowSystem::KeyboardSettled() {
+  const WindowHandle window = keyboardLeft_;
+  keyboardLeft_ = kNoWindow;
+  if (window == kNoWindow || keyboardFocus_ == window || !TakesInput(window)) return;
   // A full-screen window among the others loses the activation with the keyboard.
   const WaylandWindow* state = Find(window);
   if (state->fullScreen && state->native && state->native->toplevel) QueueInput(window, {msg::kActivateApp, 0, 0});

@@ -48,7 +48,8 @@ struct zxdg_toplevel_decoration_v1;
 // of the layout by xdg-output's places, else the first listed),
 // taking the keyboard; every other output is covered by a black one, as
 // outputs come and go. Without a layer shell it is a full-screen
-// xdg_toplevel on the main output. Dialogs and frame windows are
+// xdg_toplevel on the main output, and every other output has a black
+// full-screen xdg_toplevel of its own. Dialogs and frame windows are
 // xdg_toplevels. Every surface shows its pixels through a pair of wl_shm
 // buffers; a frame is shown only once the compositor has asked for one
 // (its frame callback), so a hidden surface costs no copies. A surface that
@@ -176,7 +177,9 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   std::int32_t MainOutputScale() const;
   // A new scale from its outputs: the window's size follows it.
   void FollowScale(NativeSurface& native);
-  // Covers the outputs without a surface of the full-screen window, when there is one.
+  // Covers the outputs without a surface of the full-screen window, when
+  // there is one; without a layer shell, a scene whose output has gone is
+  // first put full screen on the main output, in place of its cover.
   void CoverOutputs();
 
   // Surfaces and their roles (surface_roles.cpp).
@@ -184,6 +187,8 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   // An xdg_toplevel; the decoration manager is asked for the compositor's frame.
   void MakeToplevel(NativeSurface& native, std::string_view title);
   void MakeLayerSurface(NativeSurface& native, const OutputList::Output& output, bool scene);
+  // A black cover without a layer shell: a toplevel full screen on its output.
+  void MakeCoverToplevel(NativeSurface& cover, const OutputList::Output& output);
   void DestroySurface(std::unique_ptr<NativeSurface>& native);
   // Dispatches until the surface has had its first configure (or the compositor has gone).
   void AwaitConfigure(const NativeSurface& native);
@@ -223,6 +228,9 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   void ModifiersChanged(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
   void KeyboardEntered(wl_surface* surface);
   void KeyboardLeft(wl_surface* surface);
+  // Once the events read are dispatched: a full-screen window whose surfaces
+  // all lost the keyboard is deactivated (the keyboard moving between them is not).
+  void KeyboardSettled();
   void KeyChanged(std::uint32_t key, bool pressed);
   void RepeatInfoChanged(std::int32_t perSecond, std::int32_t delayMs);
   void PointerEntered(std::uint32_t serial, wl_surface* surface, double x, double y);
@@ -279,6 +287,7 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   WindowHandle nextHandle_ = 0x100;
 
   WindowHandle keyboardFocus_ = kNoWindow;
+  WindowHandle keyboardLeft_ = kNoWindow;  // left since the events were last dispatched
   WindowHandle pointerFocus_ = kNoWindow;
   std::uint32_t pointerSerial_ = 0;
   int pointerX_ = 0;
