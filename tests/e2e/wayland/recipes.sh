@@ -11,8 +11,9 @@ recipe_lines=(
 )
 
 # The fraction of the picture in swaybg's blue (blue over red by a fifth or more).
+# ImageMagick 7 prints a line of its own before the figure: the last line is it.
 blue_fraction() {  # <file.png>
-  "$magick_convert" "$1" -fx 'b - r > 0.2 ? 1 : 0' -colorspace Gray -format '%[fx:mean]' info:
+  "$magick_convert" "$1" -fx 'b - r > 0.2 ? 1 : 0' -colorspace Gray -format '%[fx:mean]\n' info: | tail -n 1
 }
 # The scene, not swaybg's picture: under 2 % blue (the runners are of every colour).
 scene_not_swaybg() {  # <file.png>
