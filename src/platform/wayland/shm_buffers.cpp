@@ -7,7 +7,7 @@
 #include <algorithm>
 
 
-std::optional<int> BufferPair::Choose() const {
+std::optional<int> BufferSlots::Choose() const {
   for (int slot = 0; slot < kCount; ++slot) {
     if (slots_[slot] == Slot::Free) return slot;
   }
@@ -17,13 +17,13 @@ std::optional<int> BufferPair::Choose() const {
   return std::nullopt;
 }
 
-bool BufferPair::Released(int slot) {
+bool BufferSlots::Released(int slot) {
   const bool stale = slots_[slot] == Slot::BusyStale;
   slots_[slot] = stale ? Slot::Absent : Slot::Free;
   return stale;
 }
 
-std::array<bool, BufferPair::kCount> BufferPair::Resize() {
+std::array<bool, BufferSlots::kCount> BufferSlots::Resize() {
   std::array<bool, kCount> destroyNow{};
   for (int slot = 0; slot < kCount; ++slot) {
     if (slots_[slot] == Slot::Free) {
@@ -90,29 +90,29 @@ std::int32_t ScaleThatFits(std::int32_t width, std::int32_t height, std::int32_t
 }
 
 ShmBuffers::~ShmBuffers() {
-  for (int slot = 0; slot < BufferPair::kCount; ++slot) Destroy(slot);
+  for (int slot = 0; slot < BufferSlots::kCount; ++slot) Destroy(slot);
 }
 
 ShmBuffers::Free ShmBuffers::Next(std::int32_t width, std::int32_t height) {
   if (width != width_ || height != height_) {
-    const auto destroyNow = pair_.Resize();
-    for (int slot = 0; slot < BufferPair::kCount; ++slot) {
+    const auto destroyNow = slots_.Resize();
+    for (int slot = 0; slot < BufferSlots::kCount; ++slot) {
       if (destroyNow[slot]) Destroy(slot);
     }
     width_ = width;
     height_ = height;
   }
-  const auto slot = pair_.Choose();
+  const auto slot = slots_.Choose();
   if (!slot) return {};
-  if (pair_.State(*slot) == BufferPair::Slot::Absent) {
+  if (slots_.State(*slot) == BufferSlots::Slot::Absent) {
     if (!Make(*slot, width, height)) return {};
-    pair_.Made(*slot);
+    slots_.Made(*slot);
   }
   return {memory_[*slot].buffer, static_cast<std::uint32_t*>(memory_[*slot].pixels)};
 }
 
 void ShmBuffers::Attached(wl_buffer* buffer) {
-  if (const int slot = SlotOf(buffer); slot >= 0) pair_.Attached(slot);
+  if (const int slot = SlotOf(buffer); slot >= 0) slots_.Attached(slot);
 }
 
 bool ShmBuffers::LendTo(PixelSurface& picture) {
@@ -126,8 +126,8 @@ bool ShmBuffers::LendTo(PixelSurface& picture) {
 
 ShmBuffers::Free ShmBuffers::HeldBy(const PixelSurface& picture) const {
   if (&picture != lent_ || picture.width != width_ || picture.height != height_) return {};
-  for (int slot = 0; slot < BufferPair::kCount; ++slot) {
-    if (pair_.State(slot) == BufferPair::Slot::Free && picture.DrawsIn(memory_[slot].pixels)) {
+  for (int slot = 0; slot < BufferSlots::kCount; ++slot) {
+    if (slots_.State(slot) == BufferSlots::Slot::Free && picture.DrawsIn(memory_[slot].pixels)) {
       return {memory_[slot].buffer, static_cast<std::uint32_t*>(memory_[slot].pixels)};
     }
   }
@@ -136,13 +136,13 @@ ShmBuffers::Free ShmBuffers::HeldBy(const PixelSurface& picture) const {
 
 void ShmBuffers::ReclaimIfBusy(PixelSurface& picture) {
   if (&picture != lent_) return;
-  for (int slot = 0; slot < BufferPair::kCount; ++slot) {
-    if (pair_.State(slot) != BufferPair::Slot::Free && picture.DrawsIn(memory_[slot].pixels)) picture.Reclaim();
+  for (int slot = 0; slot < BufferSlots::kCount; ++slot) {
+    if (slots_.State(slot) != BufferSlots::Slot::Free && picture.DrawsIn(memory_[slot].pixels)) picture.Reclaim();
   }
 }
 
 int ShmBuffers::SlotOf(wl_buffer* buffer) const {
-  for (int slot = 0; slot < BufferPair::kCount; ++slot) {
+  for (int slot = 0; slot < BufferSlots::kCount; ++slot) {
     if (memory_[slot].buffer == buffer && buffer != nullptr) return slot;
   }
   return -1;
@@ -151,7 +151,7 @@ int ShmBuffers::SlotOf(wl_buffer* buffer) const {
 void ShmBuffers::OnRelease(void* data, wl_buffer* buffer) {
   auto* self = static_cast<ShmBuffers*>(data);
   const int slot = self->SlotOf(buffer);
-  if (slot >= 0 && self->pair_.Released(slot)) self->Destroy(slot);
+  if (slot >= 0 && self->slots_.Released(slot)) self->Destroy(slot);
 }
 
 bool ShmBuffers::Make(int slot, std::int32_t width, std::int32_t height) {

@@ -8,16 +8,19 @@
 struct wl_buffer;
 struct wl_shm;
 
-// Which of a surface's two buffers the next frame may go into: one the
-// compositor may still be reading (until its wl_buffer.release), the other
-// free. A buffer of an old size is not reused: it goes once released.
-class BufferPair {
+// Which of a surface's three buffers the next frame may go into: those the
+// compositor may still be reading (until their wl_buffer.release) are not.
+// A compositor can hold two, the one shown and the one just committed (sway
+// does, often enough that with two, frames that found neither free and were
+// copied later took 9 % of the saver's time at 4K). A buffer of an old size
+// is not reused: it goes once released.
+class BufferSlots {
  public:
   enum class Slot : std::uint8_t { Absent, Free, Busy, BusyStale };
-  static constexpr int kCount = 2;
+  static constexpr int kCount = 3;
 
   // A slot whose buffer has the current size and is free, else one to make
-  // a buffer in; none when both are busy.
+  // a buffer in; none when all are busy.
   std::optional<int> Choose() const;
   // What Choose's slot holds now: made (Free) or taken for a frame (Busy).
   void Made(int slot) { slots_[slot] = Slot::Free; }
@@ -31,7 +34,7 @@ class BufferPair {
   Slot State(int slot) const { return slots_[slot]; }
 
  private:
-  std::array<Slot, kCount> slots_{Slot::Absent, Slot::Absent};
+  std::array<Slot, kCount> slots_{Slot::Absent, Slot::Absent, Slot::Absent};
 };
 
 // XRGB8888's unused byte, set in every pixel of our buffers.
@@ -57,7 +60,7 @@ bool CompositorsShow(std::int64_t width, std::int64_t height);
 // buffers fit in a pool at that scale; 0 when not even they do.
 std::int32_t ScaleThatFits(std::int32_t width, std::int32_t height, std::int32_t scale);
 
-// A wl_surface's pair of wl_shm buffers in XRGB8888, each in memory of its own.
+// A wl_surface's wl_shm buffers in XRGB8888, each in memory of its own.
 class ShmBuffers {
  public:
   explicit ShmBuffers(wl_shm* shm) : shm_(shm) {}
@@ -66,7 +69,7 @@ class ShmBuffers {
   ShmBuffers& operator=(const ShmBuffers&) = delete;
 
   // A free buffer of this size with its pixels, made when needed; nullptr
-  // pixels when both buffers are busy, no memory could be had or the size
+  // pixels when all buffers are busy, no memory could be had or the size
   // does not fit in a pool.
   struct Free {
     wl_buffer* buffer = nullptr;
@@ -98,9 +101,9 @@ class ShmBuffers {
   int SlotOf(wl_buffer* buffer) const;
 
   wl_shm* shm_;
-  BufferPair pair_;
+  BufferSlots slots_;
   PixelSurface* lent_ = nullptr;  // the picture last lent a buffer
-  std::array<Memory, BufferPair::kCount> memory_{};
+  std::array<Memory, BufferSlots::kCount> memory_{};
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
 };

@@ -6,49 +6,55 @@
 
 namespace {
 
-using Slot = BufferPair::Slot;
+using Slot = BufferSlots::Slot;
 
-TEST(BufferPair, AFrameGoesIntoAFreeBufferAndNoneWhileBothAreRead) {
-  BufferPair pair;
-  ASSERT_EQ(pair.Choose(), 0);
-  pair.Made(0);
-  pair.Attached(0);
-  // The compositor holds the first: the second is made.
-  ASSERT_EQ(pair.Choose(), 1);
-  pair.Made(1);
-  pair.Attached(1);
-  EXPECT_FALSE(pair.Choose().has_value());
-  EXPECT_FALSE(pair.Released(0));
-  EXPECT_EQ(pair.Choose(), 0);
-  EXPECT_EQ(pair.State(0), Slot::Free);
+TEST(BufferSlots, AFrameGoesIntoAFreeBufferAndNoneWhileAllAreRead) {
+  BufferSlots slots;
+  ASSERT_EQ(slots.Choose(), 0);
+  slots.Made(0);
+  slots.Attached(0);
+  // The compositor holds the first, then the first two: another is made each time.
+  ASSERT_EQ(slots.Choose(), 1);
+  slots.Made(1);
+  slots.Attached(1);
+  ASSERT_EQ(slots.Choose(), 2);
+  slots.Made(2);
+  slots.Attached(2);
+  EXPECT_FALSE(slots.Choose().has_value());
+  EXPECT_FALSE(slots.Released(0));
+  EXPECT_EQ(slots.Choose(), 0);
+  EXPECT_EQ(slots.State(0), Slot::Free);
 }
 
-TEST(BufferPair, AFreeBufferIsReusedBeforeAnotherIsMade) {
-  BufferPair pair;
-  pair.Made(0);
-  pair.Attached(0);
-  EXPECT_FALSE(pair.Released(0));
-  EXPECT_EQ(pair.Choose(), 0);
-  EXPECT_EQ(pair.State(1), Slot::Absent);
+TEST(BufferSlots, AFreeBufferIsReusedBeforeAnotherIsMade) {
+  BufferSlots slots;
+  slots.Made(0);
+  slots.Attached(0);
+  EXPECT_FALSE(slots.Released(0));
+  EXPECT_EQ(slots.Choose(), 0);
+  EXPECT_EQ(slots.State(1), Slot::Absent);
 }
 
-TEST(BufferPair, ANewSizeDropsFreeBuffersAtOnceAndBusyOnesWhenReleased) {
-  BufferPair pair;
-  pair.Made(0);
-  pair.Attached(0);
-  pair.Made(1);
-  const auto destroyNow = pair.Resize();
+TEST(BufferSlots, ANewSizeDropsFreeBuffersAtOnceAndBusyOnesWhenReleased) {
+  BufferSlots slots;
+  slots.Made(0);
+  slots.Attached(0);
+  slots.Made(1);
+  const auto destroyNow = slots.Resize();
   EXPECT_FALSE(destroyNow[0]);
   EXPECT_TRUE(destroyNow[1]);
-  EXPECT_EQ(pair.State(0), Slot::BusyStale);
+  EXPECT_FALSE(destroyNow[2]);
+  EXPECT_EQ(slots.State(0), Slot::BusyStale);
   // The stale one is neither reused nor remade until the compositor lets it go.
-  EXPECT_EQ(pair.Choose(), 1);
-  pair.Made(1);
-  pair.Attached(1);
-  EXPECT_FALSE(pair.Choose().has_value());
-  EXPECT_TRUE(pair.Released(0));
-  EXPECT_EQ(pair.State(0), Slot::Absent);
-  EXPECT_EQ(pair.Choose(), 0);
+  for (const int slot : {1, 2}) {
+    EXPECT_EQ(slots.Choose(), slot);
+    slots.Made(slot);
+    slots.Attached(slot);
+  }
+  EXPECT_FALSE(slots.Choose().has_value());
+  EXPECT_TRUE(slots.Released(0));
+  EXPECT_EQ(slots.State(0), Slot::Absent);
+  EXPECT_EQ(slots.Choose(), 0);
 }
 
 TEST(CopyOpaque, SetsTheUnusedByteAndBlackensWhatTheSourceDoesNotCover) {
