@@ -31,5 +31,6 @@ void HeadlessSaver::RunOneFrame(std::optional<std::uint32_t> tookMs) {
 }
 
 void HeadlessSaver::HandleFrameTimer() {
-  ::HandleFrameTimer(*scene_, settings_, renderer_.Passes(), clock_, window_, started_);
+  // Paced as Windows' 1 ms timer is: a sleep after each frame.
+  ::HandleFrameTimer(*scene_, settings_, renderer_.Passes(), clock_, window_, started_, true);
 }

@@ -62,7 +62,8 @@ std::intptr_t SaverWindowProc::HandleMessage(WindowHandle window, std::uint32_t 
       break;
     case msg::kTimer:
       if (host_.closeAllowed != 0) return 0;  // closing: no frame any more
-      clock_.Sleep(0);
+      // Windows' 1 ms timer: the processor given up between its ticks.
+      if (!windows_.WaitsUntilTimersAreDue()) clock_.Sleep(0);
       break;
     default:
       break;

@@ -18,13 +18,16 @@ std::intptr_t SceneWindowProc::HandleMessage(WindowHandle window, std::uint32_t 
       LoadSettings(parts_.settings, parts_.storage);
       parts_.windows.SetTimer(window, kFrameTimerId, kFrameTimerPeriodMs);
       parts_.scene.clock.lastFrameTick = parts_.clock.TickCount();
+      HoldFrameTimer(window);
       break;
     }
     case msg::kSize:
       if (deviceStarted()) FollowClientSize(window);
       break;
     case msg::kTimer:
-      HandleFrameTimer(parts_.scene, parts_.settings, parts_.renderer.Passes(), parts_.clock, window, deviceStarted());
+      HandleFrameTimer(parts_.scene, parts_.settings, parts_.renderer.Passes(), parts_.clock, window, deviceStarted(),
+                       !parts_.windows.WaitsUntilTimersAreDue());
+      HoldFrameTimer(window);
       break;
     case msg::kDestroy:
       parts_.windows.KillTimer(window, kFrameTimerId);
@@ -38,6 +41,11 @@ std::intptr_t SceneWindowProc::HandleMessage(WindowHandle window, std::uint32_t 
       break;
   }
   return next_.HandleMessage(window, message, wParam, lParam);
+}
+
+void SceneWindowProc::HoldFrameTimer(WindowHandle window) {
+  if (!parts_.windows.WaitsUntilTimersAreDue()) return;
+  parts_.windows.HoldTimerUntil(window, kFrameTimerId, NextFrameTick(parts_.scene.clock, parts_.settings));
 }
 
 void SceneWindowProc::FollowClientSize(WindowHandle window) {

@@ -39,6 +39,9 @@ class SceneWindowProc : public WindowProcedure {
   // Stopped with the window is not failed: the saver then ends as it was asked to.
   enum class Device { kNone, kRunning, kFailed };
 
+  // Where the thread waits until timers are due, it sleeps until the next
+  // frame is due: the ticks between test nothing.
+  void HoldFrameTimer(WindowHandle window);
   // The scene and the device take the window's new client size, if it changed.
   void FollowClientSize(WindowHandle window);
 

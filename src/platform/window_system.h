@@ -110,6 +110,14 @@ class WindowSystem {
   // Timer (WM_TIMER to the window).
   virtual bool SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) = 0;
   virtual void KillTimer(WindowHandle window, std::uint32_t id) = 0;
+  // Whether the thread sleeps in the window system until a timer is due, as
+  // on Linux, rather than taking a message each period, as on Win32: then a
+  // held timer sends nothing before its tick, and a sleep to yield between
+  // ticks would only wake the thread once more.
+  virtual bool WaitsUntilTimersAreDue() = 0;
+  // The timer's next message is of no use before `tick`. Only a window system
+  // that waits until timers are due holds it back.
+  virtual void HoldTimerUntil(WindowHandle window, std::uint32_t id, std::uint32_t tick) = 0;
 
   // Dialogs.
   virtual std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,

@@ -48,9 +48,9 @@ bool TakeFrameIfDue(SceneClock& clock, std::uint32_t now, const Settings& settin
 }
 
 void HandleFrameTimer(Scene& scene, const Settings& settings, FramePasses& passes, Clock& clock, WindowHandle window,
-                      bool deviceStarted) {
+                      bool deviceStarted, bool sleepAfterFrame) {
   if (!TakeFrameIfDue(scene.clock, clock.TickCount(), settings) || !deviceStarted) return;
   scene.sceneWindow = window;
   RunFrame(scene, settings, passes, clock);
-  clock.Sleep(1);
+  if (sleepAfterFrame) clock.Sleep(1);
 }

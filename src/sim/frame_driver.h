@@ -37,7 +37,13 @@ void RunFrame(Scene& scene, const Settings& settings, FramePasses& passes, Clock
 // frame's start tick has been taken as the new pacing reference.
 bool TakeFrameIfDue(SceneClock& clock, std::uint32_t now, const Settings& settings);
 
+// The tick from which the next frame is due.
+inline std::uint32_t NextFrameTick(const SceneClock& clock, const Settings& settings) {
+  return clock.lastFrameTick + FrameIntervalMs(settings);
+}
+
 // A timer tick's work before the message is handed on: run a frame when one
-// is due and the device start completed, then sleep 1 ms.
+// is due and the device start completed, then sleep 1 ms when
+// `sleepAfterFrame` (where the timer ticks each millisecond).
 void HandleFrameTimer(Scene& scene, const Settings& settings, FramePasses& passes, Clock& clock, WindowHandle window,
-                      bool deviceStarted);
+                      bool deviceStarted, bool sleepAfterFrame);

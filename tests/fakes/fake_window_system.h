@@ -112,6 +112,8 @@ class FakeWindowSystem : public WindowSystem, public WindowsServices {
   std::int32_t timersKilled = 0;
   std::int32_t timerMessagesDelivered = 0;
   std::int32_t timerMessagesPeekedAway = 0;
+  bool waitsUntilTimersAreDue = false;  // as Linux's window systems, else as Win32
+  std::vector<std::uint32_t> timerHolds;  // the tick of each HoldTimerUntil
   std::int32_t cursorHides = 0;
   std::vector<bool> saverRunningChanges;
   std::map<std::string, std::int32_t> loads;  // LoadLibrary successes per name
@@ -176,6 +178,8 @@ class FakeWindowSystem : public WindowSystem, public WindowsServices {
                               std::intptr_t lParam) override;
   bool SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) override;
   void KillTimer(WindowHandle window, std::uint32_t id) override;
+  bool WaitsUntilTimersAreDue() override { return waitsUntilTimersAreDue; }
+  void HoldTimerUntil(WindowHandle, std::uint32_t, std::uint32_t tick) override { timerHolds.push_back(tick); }
   std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
                           std::uint32_t flags) override;
   std::intptr_t DialogBoxParam(ModuleHandle module, std::uint32_t templateId, WindowHandle parent,

@@ -65,6 +65,10 @@ class LinuxWindowSystem : public WindowSystem, public WindowSurfaces {
                               std::intptr_t lParam) override;
   bool SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) override;
   void KillTimer(WindowHandle window, std::uint32_t id) override { queue_.KillTimer(window, id); }
+  bool WaitsUntilTimersAreDue() override { return true; }
+  void HoldTimerUntil(WindowHandle window, std::uint32_t id, std::uint32_t tick) override {
+    queue_.HoldTimerUntil(window, id, tick);
+  }
   // A line on stderr.
   std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
                           std::uint32_t flags) override;

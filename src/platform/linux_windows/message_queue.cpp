@@ -21,10 +21,15 @@ void MessageQueue::PostInput(const Message& message) { input_.push_back(message)
 void MessageQueue::PostQuit(std::int32_t exitCode) { quitCode_ = exitCode; }
 
 void MessageQueue::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs, std::uint32_t now) {
-  timers_[TimerKey{window, id}] = Timer{periodMs, now};
+  timers_[TimerKey{window, id}] = Timer{periodMs, now, std::nullopt};
 }
 
 void MessageQueue::KillTimer(WindowHandle window, std::uint32_t id) { timers_.erase(TimerKey{window, id}); }
+
+void MessageQueue::HoldTimerUntil(WindowHandle window, std::uint32_t id, std::uint32_t tick) {
+  const auto found = timers_.find(TimerKey{window, id});
+  if (found != timers_.end()) found->second.heldUntil = tick;
+}
 
 void MessageQueue::DropWindow(WindowHandle window) {
   const auto ofWindow = [window](const Message& message) { return message.window == window; };
@@ -37,10 +42,19 @@ bool MessageQueue::HasTimer(WindowHandle window, std::uint32_t id) const {
   return timers_.contains(TimerKey{window, id});
 }
 
-bool MessageQueue::IsDue(const Timer& timer, std::uint32_t now) {
-  // Unsigned difference: correct across the wrap of the tick count.
-  return now - timer.lastFired >= timer.periodMs;
+std::uint32_t MessageQueue::MsUntilDue(const Timer& timer, std::uint32_t now) {
+  // Unsigned differences: correct across the wrap of the tick count.
+  const std::uint32_t elapsed = now - timer.lastFired;
+  std::uint32_t wait = elapsed >= timer.periodMs ? 0u : timer.periodMs - elapsed;
+  if (timer.heldUntil) {
+    // A hold up to half the range behind is one that has passed.
+    const std::uint32_t held = *timer.heldUntil - now;
+    if (held <= 0x7FFFFFFFu) wait = std::max(wait, held);
+  }
+  return wait;
 }
+
+bool MessageQueue::IsDue(const Timer& timer, std::uint32_t now) { return MsUntilDue(timer, now) == 0; }
 
 std::optional<Message> MessageQueue::TakeFrom(std::deque<Message>& queue, WindowHandle window, std::uint32_t first,
                                               std::uint32_t last, bool remove) {
@@ -74,7 +88,10 @@ std::optional<Message> MessageQueue::Find(WindowHandle window, std::uint32_t fir
   for (auto& [key, timer] : timers_) {
     const Message tick{key.window, msg::kTimer, key.id, 0};
     if (!IsDue(timer, now) || !Matches(tick, window, first, last)) continue;
-    if (remove) timer.lastFired = now;
+    if (remove) {
+      timer.lastFired = now;
+      timer.heldUntil.reset();
+    }
     return tick;
   }
   return std::nullopt;
@@ -83,8 +100,7 @@ std::optional<Message> MessageQueue::Find(WindowHandle window, std::uint32_t fir
 std::optional<std::uint32_t> MessageQueue::MsUntilNextTimer(std::uint32_t now) const {
   std::optional<std::uint32_t> soonest;
   for (const auto& [key, timer] : timers_) {
-    const std::uint32_t elapsed = now - timer.lastFired;
-    const std::uint32_t wait = elapsed >= timer.periodMs ? 0u : timer.periodMs - elapsed;
+    const std::uint32_t wait = MsUntilDue(timer, now);
     if (!soonest || wait < *soonest) soonest = wait;
   }
   return soonest;

@@ -21,6 +21,9 @@ class MessageQueue {
   // Setting a running timer again restarts it with the new period.
   void SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs, std::uint32_t now);
   void KillTimer(WindowHandle window, std::uint32_t id);
+  // The timer's next message comes no sooner than `tick` (and its period);
+  // the hold ends with that message or when the timer is set again.
+  void HoldTimerUntil(WindowHandle window, std::uint32_t id, std::uint32_t tick);
   // Forgets every queued message and timer of a destroyed window.
   void DropWindow(WindowHandle window);
   bool HasTimer(WindowHandle window, std::uint32_t id) const;
@@ -45,7 +48,10 @@ class MessageQueue {
   struct Timer {
     std::uint32_t periodMs;
     std::uint32_t lastFired;
+    std::optional<std::uint32_t> heldUntil;
   };
+  // Milliseconds from `now` until the timer is due, 0 when it is.
+  static std::uint32_t MsUntilDue(const Timer& timer, std::uint32_t now);
   static bool IsDue(const Timer& timer, std::uint32_t now);
   static std::optional<Message> TakeFrom(std::deque<Message>& queue, WindowHandle window, std::uint32_t first,
                                          std::uint32_t last, bool remove);

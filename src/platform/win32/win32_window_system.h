@@ -40,6 +40,9 @@ class Win32WindowSystem final : public WindowSystem {
 
   bool SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) override;
   void KillTimer(WindowHandle window, std::uint32_t id) override;
+  // The 1 ms timer ticks at its period; the frame driver sleeps between its ticks.
+  bool WaitsUntilTimersAreDue() override { return false; }
+  void HoldTimerUntil(WindowHandle, std::uint32_t, std::uint32_t) override {}
 
   std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
                           std::uint32_t flags) override;

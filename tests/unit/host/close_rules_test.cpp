@@ -214,6 +214,18 @@ TEST(CloseRules, SetTextNeverChangesTheTitle) {
   }
 }
 
+// Windows' 1 ms timer gives the processor up at each tick; where the thread
+// sleeps until the timer is due, a yield would only wake it once more.
+TEST(CloseRules, ATimerTickYieldsOnlyWhereTheTimerTicksEachPeriod) {
+  for (bool waits : {false, true}) {
+    OpenSaver saver(Family::Nt, false);
+    saver.windows.waitsUntilTimersAreDue = waits;
+    saver.clock.sleeps.clear();
+    saver.windows.SendMessage(kSaver, msg::kTimer, 0x7FFF, 0);
+    EXPECT_EQ(saver.clock.sleeps, waits ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{0}) << waits;
+  }
+}
+
 TEST(CloseRules, ClosingAnswersTimersWithoutFramesAndSkipsTheRules) {
   OpenSaver saver(Family::Win9x, false);
   saver.host.state().closeAllowed = 1;

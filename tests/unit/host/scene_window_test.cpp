@@ -81,6 +81,42 @@ TEST_F(SceneWindowTest, TimerRunsAFrameOnlyWhenTheIntervalHasPassed) {
   EXPECT_EQ(next.received.size(), 1u + std::size(ticks));  // every tick is handed on
 }
 
+// Where the timer ticks each millisecond (Win32) a frame is followed by a
+// 1 ms sleep; where the thread waits until timers are due (Linux) the timer
+// is held until the next frame is due instead, with no sleep, and the frames
+// fall on the same ticks.
+TEST_F(SceneWindowTest, PacingByHowTheWindowSystemWaits) {
+  struct Case {
+    bool waits;
+    std::vector<std::uint32_t> sleeps;
+    std::vector<std::uint32_t> holds;
+  };
+  const Case cases[] = {
+      {false, {1, 1}, {}},
+      // At creation, then after each tick: the next due tick, late frames included.
+      {true, {}, {5030, 5030, 5030, 5075, 5105}},
+  };
+  for (const Case& c : cases) {
+    windows.waitsUntilTimersAreDue = c.waits;
+    windows.timerHolds.clear();
+    clock.now = 5000;
+    clock.sleeps.clear();
+    renderer.passes.presents = 0;
+    Send(msg::kCreate);
+    std::vector<std::uint32_t> frameTicks;
+    // Ticks at which the timer comes: too early, early, due, then late.
+    for (std::uint32_t at : {5001u, 5029u, 5045u, 5075u}) {
+      clock.now = at;
+      const std::int32_t before = renderer.passes.presents;
+      Send(msg::kTimer, 0x7FFF);
+      if (renderer.passes.presents != before) frameTicks.push_back(at);
+    }
+    EXPECT_EQ(frameTicks, (std::vector<std::uint32_t>{5045, 5075})) << c.waits;
+    EXPECT_EQ(clock.sleeps, c.sleeps) << c.waits;
+    EXPECT_EQ(windows.timerHolds, c.holds) << c.waits;
+  }
+}
+
 // The window's new size reaches the scene, then the device, once for a
 // burst of sizes; a size that did not change makes nothing again.
 TEST_F(SceneWindowTest, FollowsTheWindowsSize) {

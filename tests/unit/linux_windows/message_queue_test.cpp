@@ -72,6 +72,55 @@ TEST(MessageQueue, WaitUntilTheSoonestTimer) {
   EXPECT_EQ(queue.MsUntilNextTimer(45), 0u);
 }
 
+// A held timer waits for its tick and its period, whichever ends later; a
+// tick up to half the range behind has passed, across the wrap too.
+TEST(MessageQueue, AHeldTimerWaitsForItsTickAndItsPeriod) {
+  struct Case {
+    const char* what;
+    std::uint32_t periodMs;
+    std::uint32_t setAt;
+    std::uint32_t heldUntil;
+    std::uint32_t now;
+    std::uint32_t waitMs;
+  };
+  const Case cases[] = {
+      {"a millisecond after the set", 1, 1000, 1030, 1001, 29},
+      {"one before the tick", 1, 1000, 1030, 1029, 1},
+      {"at the tick", 1, 1000, 1030, 1030, 0},
+      {"past the tick", 1, 1000, 1030, 1041, 0},
+      {"a tick already behind", 1, 1000, 990, 1005, 0},
+      {"a tick before the period ends", 50, 0, 10, 5, 45},
+      {"a tick across the wrap", 1, 0xFFFFFFF0u, 0xEu, 0xFFFFFFF5u, 25},
+  };
+  for (const Case& c : cases) {
+    MessageQueue queue;
+    queue.SetTimer(kSaver, 0x7FFF, c.periodMs, c.setAt);
+    queue.HoldTimerUntil(kSaver, 0x7FFF, c.heldUntil);
+    EXPECT_EQ(queue.MsUntilNextTimer(c.now), c.waitMs) << c.what;
+    EXPECT_EQ(queue.Take(c.now).has_value(), c.waitMs == 0) << c.what;
+  }
+}
+
+TEST(MessageQueue, AHoldEndsWithItsMessageOrASetAndHoldsOnlyItsTimer) {
+  MessageQueue queue;
+  queue.SetTimer(kSaver, 1, 1, 1000);
+  queue.SetTimer(kOther, 1, 1, 1000);
+  queue.HoldTimerUntil(kSaver, 1, 1030);
+  queue.HoldTimerUntil(kSaver, 2, 1030);  // no such timer: nothing
+  const auto other = queue.Take(1001);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->window, kOther);
+  EXPECT_FALSE(queue.Find(kSaver, 0, 0, false, 1029));
+  ASSERT_TRUE(queue.Take(1030));
+  // Delivered: the period alone again.
+  EXPECT_EQ(queue.MsUntilNextTimer(1030), 0u);  // kOther's
+  EXPECT_TRUE(queue.Find(kSaver, 0, 0, false, 1031));
+
+  queue.HoldTimerUntil(kSaver, 1, 2000);
+  queue.SetTimer(kSaver, 1, 1, 1040);
+  EXPECT_TRUE(queue.Find(kSaver, 0, 0, false, 1041));
+}
+
 TEST(MessageQueue, SettingARunningTimerAgainRestartsIt) {
   MessageQueue queue;
   queue.SetTimer(kSaver, 1, 10, 0);

@@ -215,17 +215,20 @@ TEST(TakeFrameIfDue, PacingTable) {
   }
 }
 
-TEST(HandleFrameTimer, RunsADueFrameOnlyOnAStartedDeviceThenSleeps) {
+TEST(HandleFrameTimer, RunsADueFrameOnlyOnAStartedDeviceThenSleepsWhereAsked) {
   const Settings settings = ValidatedSettings(0, 30, 0);
   for (bool started : {false, true}) {
-    auto scene = FreshScene();
-    RecordingPasses passes;
-    SteppingClock clock;
-    clock.now = 100;
-    HandleFrameTimer(*scene, settings, passes, clock, 42, started);
-    EXPECT_EQ(passes.calls.empty(), !started);
-    EXPECT_EQ(scene->sceneWindow, started ? 42u : 0u);
-    EXPECT_EQ(clock.sleeps, started ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{});
+    for (bool sleepAfterFrame : {false, true}) {
+      auto scene = FreshScene();
+      RecordingPasses passes;
+      SteppingClock clock;
+      clock.now = 100;
+      HandleFrameTimer(*scene, settings, passes, clock, 42, started, sleepAfterFrame);
+      EXPECT_EQ(passes.calls.empty(), !started);
+      EXPECT_EQ(scene->sceneWindow, started ? 42u : 0u);
+      EXPECT_EQ(clock.sleeps, started && sleepAfterFrame ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
+          << started << sleepAfterFrame;
+    }
   }
 }
 
@@ -235,7 +238,7 @@ TEST(HandleFrameTimer, NoFrameBeforeTheIntervalHasPassed) {
   RecordingPasses passes;
   SteppingClock clock;
   clock.now = 120;
-  HandleFrameTimer(*scene, ValidatedSettings(0, 30, 0), passes, clock, 42, true);
+  HandleFrameTimer(*scene, ValidatedSettings(0, 30, 0), passes, clock, 42, true, true);
   EXPECT_TRUE(passes.calls.empty());
   EXPECT_TRUE(clock.sleeps.empty());
 }

@@ -52,6 +52,8 @@ class HeadlessWindowSystem final : public WindowSystem, public WindowSurfaces {
   std::intptr_t DefWindowProc(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
   bool SetTimer(WindowHandle, std::uint32_t, std::uint32_t) override { return false; }
   void KillTimer(WindowHandle, std::uint32_t) override {}
+  bool WaitsUntilTimersAreDue() override { return false; }
+  void HoldTimerUntil(WindowHandle, std::uint32_t, std::uint32_t) override {}
   std::int32_t MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
                           std::uint32_t flags) override;
   std::intptr_t DialogBoxParam(ModuleHandle, std::uint32_t, WindowHandle, DialogProcedure&) override { return -1; }
