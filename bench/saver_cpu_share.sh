@@ -1,107 +1,141 @@
 #!/usr/bin/env bash
-# The figure a user feels: the share of one core the Linux saver (/s) takes,
-# on X11 (an Xvfb screen) and on Wayland (headless sway, one output) in the
-# same run, measured from /proc/<pid>/stat over a window that starts a while
-# after the saver does (the opening is over by then); and the cost of a
-# frame, that CPU time over the frames drawn in the window. On Wayland the
-# frames are the scene surface's commits in the saver's protocol log
-# (WAYLAND_DEBUG=client, a few lines a frame); X11 has no such log, so there
-# it is the window over the pacing interval measured on Wayland.
+# The figures a user on battery feels: the share of one core the Linux saver
+# (/s) takes and how often it wakes (voluntary context switches a second, from
+# /proc/<pid>/task/*/status), on X11 (an Xvfb screen) and on Wayland (headless
+# sway, one output), beside one 2D hack of Debian's xscreensaver packages at
+# the same size on the same Xvfb, the anchor a user would pick instead. On
+# Wayland also with the output powered off (swaymsg output HEADLESS-1 dpms off).
+# Each figure is the median of RUNS runs, taken in a shuffled order so that a
+# busy moment of the machine does not fall on one case; every run prints the
+# machine's load average beside it, since the machine may be shared.
 #   bench/saver_cpu_share.sh [BUILD_DIR] [WIDTHxHEIGHT ...]
-# Defaults: build/native, 1920x1080; SETTLE seconds before (60), SPAN seconds
-# measured (20). Wayland needs sway, and root (the compositor then runs as a
-# plain user) or a user session of one's own; WINDOW_SYSTEMS="x11" leaves it out.
+# Defaults: build/native, 1920x1080 and 3840x2160; RUNS (5); SETTLE seconds
+# before measuring (15: the opening is over by then); SPAN seconds measured
+# (10); HACK, the anchor (flame, of xscreensaver-data-extra); CASES, any of
+# "x11 wayland wayland-off hack" (all). Wayland needs sway, and root (the
+# compositor then runs as a plain user) or a user session of one's own.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build/native}" && pwd)
 shift || true
 sizes=("$@")
-[ ${#sizes[@]} -eq 0 ] && sizes=(1920x1080)
-settle=${SETTLE:-60}
-span=${SPAN:-20}
-window_systems=${WINDOW_SYSTEMS:-x11 wayland}
-saver=$build/glimmerdash
+[ ${#sizes[@]} -eq 0 ] && sizes=(1920x1080 3840x2160)
+runs=${RUNS:-5}
+settle=${SETTLE:-15}
+span=${SPAN:-10}
+hack=${HACK:-/usr/libexec/xscreensaver/flame}
+cases=${CASES:-x11 wayland wayland-off hack}
 work=$(mktemp -d)
-server=""
-x11_pid=""
+server="" x11_pid=""
 . "$top/tests/e2e/wayland/lib.sh"
+x11_stop() {
+  local pid
+  for pid in $x11_pid $server; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  x11_pid="" server=""
+}
 cleanup() {
-  if [ -n "$x11_pid" ]; then kill "$x11_pid" 2>/dev/null || true; fi
-  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
+  x11_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-if [[ " $window_systems " == *" wayland "* ]]; then
+if [[ " $cases " == *" wayland"* ]]; then
   wayland_setup "$build"
   trap 'wayland_teardown; cleanup' EXIT
+else
+  saver=$build/glimmerdash
+fi
+if [[ " $cases " == *" hack "* ]] && [ ! -x "$hack" ]; then
+  echo "no $hack: scripts/install-deps.sh test installs it" >&2
+  exit 2
 fi
 
-# utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
 ticks_per_second=$(getconf CLK_TCK)
 
-# Commits of the scene's surface so far: the first surface committed most.
-scene_commits() {  # <protocol log>
-  grep -o ' -> wl_surface@[0-9]*\.commit()' "$1" | sort | uniq -c | sort -rn | awk 'NR == 1 { print $1 }'
-}
-
-# Measures the saver <pid> over the span; prints "<cpu seconds> <seconds> <frames or nothing>".
-measure() {  # <pid> [<protocol log>]
-  local before after start end commits_before="" commits_after=""
+# Measures <pid> over the span after the settling time; prints
+# "<cpu share %> <wake-ups a second> <load average at the end>".
+measure() {  # <pid> [<command run between settling and measuring>]
+  local cpu0 wake0 cpu1 wake1 start end
   sleep "$settle"
+  [ -z "${2:-}" ] || { eval "$2"; sleep 2; }
   kill -0 "$1" 2>/dev/null || return 1
-  [ -n "${2:-}" ] && commits_before=$(scene_commits "$2")
-  before=$(cpu_ticks "$1")
-  start=$(date +%s.%N)
+  cpu0=$(cpu_ticks "$1") wake0=$(wakeups "$1") start=$(date +%s.%N)
   sleep "$span"
-  after=$(cpu_ticks "$1")
-  end=$(date +%s.%N)
-  [ -n "${2:-}" ] && commits_after=$(scene_commits "$2")
-  awk -v t="$((after - before))" -v hz="$ticks_per_second" -v s="$start" -v e="$end" \
-    -v f="${commits_after:+$((commits_after - commits_before))}" 'BEGIN { print t / hz, e - s, f }'
+  cpu1=$(cpu_ticks "$1") wake1=$(wakeups "$1") end=$(date +%s.%N)
+  awk -v c="$((cpu1 - cpu0))" -v w="$((wake1 - wake0))" -v hz="$ticks_per_second" -v s="$start" -v e="$end" \
+    -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN { printf "%.2f %.1f %s\n", 100 * c / hz / (e - s), w / (e - s), load }'
 }
 
-report() {  # <window system> <size> <cpu seconds> <seconds> <frames>
-  awk -v ws="$1" -v size="$2" -v cpu="$3" -v s="$4" -v f="$5" -v settle="$settle" 'BEGIN {
-    printf "saver /s on %s at %s: %.1f %% of a core, %.2f ms of CPU a frame (%d frames, %.1f ms apart) (%d s after start, over %.1f s)\n",
-      ws, size, 100 * cpu / s, 1000 * cpu / f, f, 1000 * s / f, settle, s }'
+xvfb_start() {  # <WxH>
+  local number fd
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 "${1}x24" -nolisten tcp 2>"$work/xvfb.log" &
+  server=$!
+  read -r -t 20 number <&"$fd" || { echo "Xvfb did not start" >&2; exit 2; }
+  exec {fd}>&-
+  display=":$number"
 }
 
+# One run of <case> at <size>; prints "<case> <size> <cpu %> <wake-ups/s> <load>".
+run_case() {  # <case> <size>
+  local figures
+  case $1 in
+    x11 | hack)
+      xvfb_start "$2"
+      mkdir -p "$work/run"
+      if [ "$1" = x11 ]; then
+        (cd "$work/run" && DISPLAY=$display exec "$saver" /s) >"$work/client.log" 2>&1 &
+      else
+        (cd "$work/run" && DISPLAY=$display exec "$hack" -root) >"$work/client.log" 2>&1 &
+      fi
+      x11_pid=$!
+      figures=$(measure "$x11_pid") || { echo "$1 ended early:" >&2; cat "$work/client.log" >&2; exit 1; }
+      x11_stop
+      ;;
+    wayland | wayland-off)
+      sway_start "$2"
+      saver_timeout=$((settle + span + 60))
+      start_saver /s
+      sleep 1
+      local pid off=""
+      pid=$(saver_under "$saver_pid") || { echo "the saver did not start on Wayland:" >&2; cat "$saver_log" >&2; exit 1; }
+      [ "$1" = wayland-off ] && off='as_user swaymsg output HEADLESS-1 dpms off >/dev/null'
+      figures=$(measure "$pid" "$off") || { echo "the saver ended early on Wayland:" >&2; cat "$saver_log" >&2; exit 1; }
+      compositor_stop
+      ;;
+  esac
+  echo "$1 $2 $figures"
+}
+
+results=$work/results
+for ((run = 1; run <= runs; run++)); do
+  for size in "${sizes[@]}"; do
+    for name in $cases; do echo "$name $size"; done
+  done
+done | shuf >"$work/order"
+while read -r name size; do
+  run_case "$name" "$size" | tee -a "$results"
+done <"$work/order"
+
+echo
+echo "medians of $runs runs (load: the least and the most of the runs' 1-minute load averages)"
 for size in "${sizes[@]}"; do
-  period=""
-  if [[ " $window_systems " == *" wayland "* ]]; then
-    sway_start "$size"
-    saver_timeout=$((settle + span + 30))
-    # The saver's protocol log, in which its frames are counted.
-    saver_log=$run/protocol.log
-    mkdir -p "$run/home"
-    chown "$test_user" "$run/home"
-    (cd "$run/home" && exec "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run/home" LANG=C.UTF-8 \
-      XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" WAYLAND_DEBUG=client \
-      timeout "$saver_timeout" "$saver" /s) >"$saver_log" 2>&1 &
-    saver_pid=$!
-    sleep 1
-    pid=$(saver_under "$saver_pid") || { echo "the saver did not start on Wayland:" >&2; tail "$saver_log" >&2; exit 1; }
-    read -r cpu seconds frames < <(measure "$pid" "$saver_log") ||
-      { echo "the saver ended early on Wayland:" >&2; tail "$saver_log" >&2; exit 1; }
-    report wayland "$size" "$cpu" "$seconds" "$frames"
-    period=$(awk -v s="$seconds" -v f="$frames" 'BEGIN { print s / f }')
-    compositor_stop
-  fi
-  if [[ " $window_systems " == *" x11 "* ]]; then
-    exec {display_fd}<> <(:)
-    Xvfb -displayfd "$display_fd" -screen 0 "${size}x24" -nolisten tcp 2>"$work/xvfb.log" &
-    server=$!
-    read -r -t 20 number <&"$display_fd" || { echo "Xvfb did not start" >&2; exit 2; }
-    exec {display_fd}>&-
-    mkdir -p "$work/run"
-    (cd "$work/run" && DISPLAY=":$number" exec "$saver" /s) >"$work/saver.log" 2>&1 &
-    x11_pid=$!
-    read -r cpu seconds _ < <(measure "$x11_pid") ||
-      { echo "the saver ended early on X11:" >&2; cat "$work/saver.log" >&2; exit 1; }
-    report x11 "$size" "$cpu" "$seconds" "$(awk -v s="$seconds" -v p="${period:-0.030}" 'BEGIN { print s / p }')"
-    kill "$x11_pid" 2>/dev/null; wait "$x11_pid" 2>/dev/null || true; x11_pid=""
-    kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; server=""
-  fi
+  for name in $cases; do
+    awk -v n="$name" -v s="$size" '$1 == n && $2 == s { print $3, $4, $5 }' "$results" | sort -n | awk -v n="$name" -v s="$size" '
+      { cpu[NR] = $1; wake[NR] = $2; load[NR] = $3 }
+      END {
+        if (NR == 0) exit
+        m = int((NR + 1) / 2)
+        # Wake-ups and loads sorted apart from the CPU shares.
+        for (i = 1; i <= NR; i++) for (j = i + 1; j <= NR; j++) {
+          if (wake[j] < wake[i]) { t = wake[i]; wake[i] = wake[j]; wake[j] = t }
+          if (load[j] < load[i]) { t = load[i]; load[i] = load[j]; load[j] = t }
+        }
+        printf "%-12s %-10s %6.2f %% of a core  %6.1f wake-ups/s  load %s to %s\n", n, s, cpu[m], wake[m], load[1], load[NR]
+      }'
+  done
 done

@@ -5,10 +5,12 @@
 namespace {
 
 int trapDepth = 0;
+unsigned long trapStart = 0;  // the outermost trap's first request
 bool errorSeen = false;
 
 int RecordError(Display* display, XErrorEvent* error) {
-  if (trapDepth > 0) {
+  // Told apart by serial: no round trip is needed to settle what came before the trap.
+  if (trapDepth > 0 && error->serial >= trapStart) {
     errorSeen = true;
     return 0;
   }
@@ -23,8 +25,10 @@ int RecordError(Display* display, XErrorEvent* error) {
 void InstallXErrorRecorder() { XSetErrorHandler(RecordError); }
 
 XErrorTrap::XErrorTrap(Display* display) : display_(display), outer_(trapDepth == 0) {
-  XSync(display_, False);
-  if (outer_) errorSeen = false;
+  if (outer_) {
+    errorSeen = false;
+    trapStart = NextRequest(display_);
+  }
   ++trapDepth;
 }
 
