@@ -181,6 +181,13 @@ void LinuxWindowSystem::DestroyWindow(WindowHandle window) {
   modals_.Destroyed(window);
 }
 
+void LinuxWindowSystem::SetSeen(WindowHandle window, bool seen) {
+  WindowState* state = Find(window);
+  if (!state || state->unseen == !seen) return;
+  state->unseen = !seen;
+  queue_.PauseTimers(window, !seen);
+}
+
 bool LinuxWindowSystem::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) {
   if (!Find(window)) return false;
   queue_.SetTimer(window, id, std::max(periodMs, 1u), clock_.TickCount());

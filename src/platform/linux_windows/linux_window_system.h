@@ -107,6 +107,7 @@ class LinuxWindowSystem : public WindowSystem, public WindowSurfaces {
     bool fullScreen = false;          // over all others, taking the keyboard
     bool destroying = false;
     bool glPicture = false;  // drawn by GL, not from a surface
+    bool unseen = false;     // no output shows it
   };
 
   LinuxWindowSystem(Clock& clock, std::string commandLine);
@@ -147,6 +148,10 @@ class LinuxWindowSystem : public WindowSystem, public WindowSurfaces {
   void QueueInput(WindowHandle window, const InputMessage& input) {
     queue_.PostInput(Message{window, input.message, input.wParam, input.lParam});
   }
+  // Whether any output shows the window, as its window system learns it:
+  // nothing of an unseen window is drawn, so its timers wait until it is
+  // seen again, and its scene then goes on from where it stood.
+  void SetSeen(WindowHandle window, bool seen);
   // Milliseconds from now to `deadline` (0 once passed), none without one.
   std::optional<std::uint32_t> MsUntil(std::optional<std::uint32_t> deadline) const;
 

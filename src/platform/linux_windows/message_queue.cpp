@@ -21,7 +21,7 @@ void MessageQueue::PostInput(const Message& message) { input_.push_back(message)
 void MessageQueue::PostQuit(std::int32_t exitCode) { quitCode_ = exitCode; }
 
 void MessageQueue::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs, std::uint32_t now) {
-  timers_[TimerKey{window, id}] = Timer{periodMs, now, std::nullopt};
+  timers_[TimerKey{window, id}] = Timer{periodMs, now, std::nullopt, pausedWindows_.contains(window)};
 }
 
 void MessageQueue::KillTimer(WindowHandle window, std::uint32_t id) { timers_.erase(TimerKey{window, id}); }
@@ -31,11 +31,23 @@ void MessageQueue::HoldTimerUntil(WindowHandle window, std::uint32_t id, std::ui
   if (found != timers_.end()) found->second.heldUntil = tick;
 }
 
+void MessageQueue::PauseTimers(WindowHandle window, bool paused) {
+  if (paused) {
+    pausedWindows_.insert(window);
+  } else {
+    pausedWindows_.erase(window);
+  }
+  for (auto& [key, timer] : timers_) {
+    if (key.window == window) timer.paused = paused;
+  }
+}
+
 void MessageQueue::DropWindow(WindowHandle window) {
   const auto ofWindow = [window](const Message& message) { return message.window == window; };
   std::erase_if(posted_, ofWindow);
   std::erase_if(input_, ofWindow);
   std::erase_if(timers_, [window](const auto& entry) { return entry.first.window == window; });
+  pausedWindows_.erase(window);
 }
 
 bool MessageQueue::HasTimer(WindowHandle window, std::uint32_t id) const {
@@ -54,7 +66,7 @@ std::uint32_t MessageQueue::MsUntilDue(const Timer& timer, std::uint32_t now) {
   return wait;
 }
 
-bool MessageQueue::IsDue(const Timer& timer, std::uint32_t now) { return MsUntilDue(timer, now) == 0; }
+bool MessageQueue::IsDue(const Timer& timer, std::uint32_t now) { return !timer.paused && MsUntilDue(timer, now) == 0; }
 
 std::optional<Message> MessageQueue::TakeFrom(std::deque<Message>& queue, WindowHandle window, std::uint32_t first,
                                               std::uint32_t last, bool remove) {
@@ -100,6 +112,7 @@ std::optional<Message> MessageQueue::Find(WindowHandle window, std::uint32_t fir
 std::optional<std::uint32_t> MessageQueue::MsUntilNextTimer(std::uint32_t now) const {
   std::optional<std::uint32_t> soonest;
   for (const auto& [key, timer] : timers_) {
+    if (timer.paused) continue;
     const std::uint32_t wait = MsUntilDue(timer, now);
     if (!soonest || wait < *soonest) soonest = wait;
   }

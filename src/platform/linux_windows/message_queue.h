@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "platform/window_system.h"
 
@@ -24,6 +25,9 @@ class MessageQueue {
   // The timer's next message comes no sooner than `tick` (and its period);
   // the hold ends with that message or when the timer is set again.
   void HoldTimerUntil(WindowHandle window, std::uint32_t id, std::uint32_t tick);
+  // A paused timer of the window is never due, nor waited for; resumed, it
+  // is due as its period and hold say, at once when they passed meanwhile.
+  void PauseTimers(WindowHandle window, bool paused);
   // Forgets every queued message and timer of a destroyed window.
   void DropWindow(WindowHandle window);
   bool HasTimer(WindowHandle window, std::uint32_t id) const;
@@ -36,7 +40,8 @@ class MessageQueue {
   // order; removed only when `remove`. The quit message never matches.
   std::optional<Message> Find(WindowHandle window, std::uint32_t first, std::uint32_t last, bool remove,
                               std::uint32_t now);
-  // Milliseconds until the next timer is due (0 when one is), none without timers.
+  // Milliseconds until the next timer is due (0 when one is), none without
+  // timers that are not paused.
   std::optional<std::uint32_t> MsUntilNextTimer(std::uint32_t now) const;
 
  private:
@@ -49,6 +54,7 @@ class MessageQueue {
     std::uint32_t periodMs;
     std::uint32_t lastFired;
     std::optional<std::uint32_t> heldUntil;
+    bool paused = false;
   };
   // Milliseconds from `now` until the timer is due, 0 when it is.
   static std::uint32_t MsUntilDue(const Timer& timer, std::uint32_t now);
@@ -60,4 +66,5 @@ class MessageQueue {
   std::deque<Message> input_;
   std::optional<std::int32_t> quitCode_;
   std::map<TimerKey, Timer> timers_;
+  std::set<WindowHandle> pausedWindows_;  // their timers set later start paused
 };

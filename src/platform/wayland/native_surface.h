@@ -27,6 +27,7 @@ struct WaylandWindowSystem::NativeSurface {
   zxdg_toplevel_decoration_v1* decoration = nullptr;
   wp_viewport* viewport = nullptr;  // a wallpaper's cover, stretched to its output
   wl_callback* frame = nullptr;
+  std::uint32_t committedAt = 0;  // the tick of the last commit
   std::unique_ptr<ShmBuffers> buffers;
   // Asked of xdg_toplevel.configure, applied at xdg_surface.configure.
   std::int32_t askedWidth = 0;

@@ -56,6 +56,7 @@ void WaylandWindowSystem::SurfaceChanged(WindowHandle window) {
   if (window == kNoWindow && wallpaper_) {
     for (auto& [name, cover] : covers_) ShowWhenAsked(*cover, screen_);
   }
+  PauseUnseenWindows();
 }
 
 void WaylandWindowSystem::Present(WindowHandle, WindowState& state, PixelSurface& picture) {
@@ -123,6 +124,7 @@ void WaylandWindowSystem::Commit(NativeSurface& native, const PixelSurface& pict
   native.frame = wl_surface_frame(native.surface);
   wl_callback_add_listener(native.frame, &WaylandListeners::kFrame, &native);
   wl_surface_commit(native.surface);
+  native.committedAt = clock_.TickCount();
   native.buffers->Attached(free.buffer);
   native.pending = false;
   if (wl_display_flush(display_) < 0 && errno != EAGAIN) CompositorGone();
@@ -139,6 +141,7 @@ void WaylandWindowSystem::CannotShow(std::int64_t width, std::int64_t height) {
 }
 
 void WaylandWindowSystem::FrameDone(NativeSurface& native) {
+  SetSeen(PictureWindowOf(native), true);
   if (!native.pending) return;
   if (const PixelSurface* picture = PictureOf(native)) {
     Commit(native, *picture);

@@ -214,6 +214,16 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   const PixelSurface* PictureOf(const NativeSurface& native);
   void FrameDone(NativeSurface& native);
 
+  // Which windows no output shows (unseen_windows.cpp): a compositor asks
+  // for no frame of a surface it does not show (an output powered off, a
+  // surface covered whole), so a surface whose frame callback is long
+  // overdue is unseen, and a window is when all of its surfaces are.
+  static constexpr std::uint32_t kUnseenAfterMs = 100;
+  bool Unseen(const NativeSurface& native);
+  void PauseUnseenWindows();
+  // The window a surface shows the picture of: a wallpaper's covers show its scene.
+  WindowHandle PictureWindowOf(const NativeSurface& native) const;
+
   // The session lock (session_lock.cpp).
   void MakeLockSurface(NativeSurface& native, const OutputList::Output& output);
   void LockEnded(bool locked);

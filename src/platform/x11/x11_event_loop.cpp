@@ -119,6 +119,13 @@ void X11WindowSystem::HandleEvent(XEvent& event) {
         DestroyWindow(event.xdestroywindow.window);
       }
       return;
+    case VisibilityNotify:
+      // Fully obscured, a window shows nothing of a frame (without a compositing manager,
+      // which keeps every window's picture and always says unobscured).
+      if (const X11Window* state = Find(event.xvisibility.window); state && state->kind != Kind::Dialog) {
+        SetSeen(event.xvisibility.window, event.xvisibility.state != VisibilityFullyObscured);
+      }
+      return;
     case ClientMessage:
       if (event.xclient.message_type == wmProtocols_ &&
           static_cast<Atom>(event.xclient.data.l[0]) == wmDeleteWindow_ && Find(event.xclient.window)) {

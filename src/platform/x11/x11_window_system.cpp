@@ -26,7 +26,7 @@ constexpr int kConnectRetries = 10;
 constexpr std::uint32_t kConnectRetryMs = 20;
 
 // Another program's window: its input belongs to that program.
-constexpr long kAdoptedEvents = ExposureMask | StructureNotifyMask;
+constexpr long kAdoptedEvents = ExposureMask | StructureNotifyMask | VisibilityChangeMask;
 
 std::string ReadTitle(Display* display, Window window, Atom netWmName, Atom utf8String) {
   Atom type = None;

@@ -27,7 +27,7 @@ else
   sed 's/^/    /' "$work/window_system.log"
 fi
 
-for part in ${GLIMMERDASH_X11_TESTS:-full_screen preview xscreensaver hack_command_line gl panel panel_dpi panel_fit exit_codes eight_bit monitors}; do
+for part in ${GLIMMERDASH_X11_TESTS:-full_screen preview xscreensaver hack_command_line gl panel panel_dpi panel_fit exit_codes eight_bit monitors unseen}; do
   . "$here/$part.sh"
 done
 

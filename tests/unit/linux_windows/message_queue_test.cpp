@@ -121,6 +121,30 @@ TEST(MessageQueue, AHoldEndsWithItsMessageOrASetAndHoldsOnlyItsTimer) {
   EXPECT_TRUE(queue.Find(kSaver, 0, 0, false, 1041));
 }
 
+// An unseen window's timers are neither due nor waited for; seen again, a
+// timer whose period passed meanwhile is due at once, one message.
+TEST(MessageQueue, PausedTimersOfAWindowWaitUntilResumed) {
+  MessageQueue queue;
+  queue.SetTimer(kSaver, 1, 30, 1000);
+  queue.SetTimer(kOther, 1, 30, 1000);
+  queue.PauseTimers(kSaver, true);
+  queue.SetTimer(kSaver, 2, 30, 1000);  // set while paused: paused too
+  EXPECT_EQ(queue.MsUntilNextTimer(1010), 20u);  // kOther's alone
+  const auto other = queue.Take(1030);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->window, kOther);
+  EXPECT_FALSE(queue.Find(kSaver, 0, 0, false, 5000));
+
+  queue.PauseTimers(kOther, true);
+  EXPECT_FALSE(queue.Take(5000));
+  EXPECT_FALSE(queue.MsUntilNextTimer(5000));  // nothing to wait for: input alone wakes
+  queue.PauseTimers(kSaver, false);
+  EXPECT_EQ(queue.MsUntilNextTimer(5000), 0u);
+  EXPECT_EQ(Drain(queue, 5000).size(), 2u);  // each timer once
+  EXPECT_FALSE(queue.Take(5029));
+  EXPECT_TRUE(queue.Take(5030));
+}
+
 TEST(MessageQueue, SettingARunningTimerAgainRestartsIt) {
   MessageQueue queue;
   queue.SetTimer(kSaver, 1, 10, 0);
