@@ -3,8 +3,11 @@
 # (/s) takes and how often it wakes (voluntary context switches a second, from
 # /proc/<pid>/task/*/status), on X11 (an Xvfb screen) and on Wayland (headless
 # sway, one output), beside one 2D hack of Debian's xscreensaver packages at
-# the same size on the same Xvfb, the anchor a user would pick instead. On
-# Wayland also with the output powered off (swaymsg output HEADLESS-1 dpms off).
+# the same size on the same Xvfb, the anchor a user would pick instead; and
+# the saver where nobody sees it: on X11 covered whole by another window, on
+# Wayland with its output powered off (swaymsg output HEADLESS-1 dpms off,
+# which some sway builds ignore for headless outputs: the run says so) and
+# as the wallpaper under a fullscreen window.
 # Each figure is the median of RUNS runs, taken in a shuffled order so that a
 # busy moment of the machine does not fall on one case; every run prints the
 # machine's load average beside it, since the machine may be shared.
@@ -12,8 +15,9 @@
 # Defaults: build/native, 1920x1080 and 3840x2160; RUNS (5); SETTLE seconds
 # before measuring (15: the opening is over by then); SPAN seconds measured
 # (10); HACK, the anchor (flame, of xscreensaver-data-extra); CASES, any of
-# "x11 wayland wayland-off hack" (all). Wayland needs sway, and root (the
-# compositor then runs as a plain user) or a user session of one's own.
+# "x11 x11-covered wayland wayland-off wayland-covered hack" (all). Wayland
+# needs sway and weston-eventdemo, and root (the compositor then runs as a
+# plain user) or a user session of one's own.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build/native}" && pwd)
@@ -24,7 +28,7 @@ runs=${RUNS:-5}
 settle=${SETTLE:-15}
 span=${SPAN:-10}
 hack=${HACK:-/usr/libexec/xscreensaver/flame}
-cases=${CASES:-x11 wayland wayland-off hack}
+cases=${CASES:-x11 x11-covered wayland wayland-off wayland-covered hack}
 work=$(mktemp -d)
 server="" x11_pid=""
 . "$top/tests/e2e/wayland/lib.sh"
@@ -46,6 +50,10 @@ if [[ " $cases " == *" wayland"* ]]; then
   trap 'wayland_teardown; cleanup' EXIT
 else
   saver=$build/glimmerdash
+fi
+if [[ " $cases " == *" x11-covered "* ]] && [ ! -x "$build/gd-x11-test-window" ]; then
+  echo "no $build/gd-x11-test-window: build it first" >&2
+  exit 2
 fi
 if [[ " $cases " == *" hack "* ]] && [ ! -x "$hack" ]; then
   echo "no $hack: scripts/install-deps.sh test installs it" >&2
@@ -84,27 +92,45 @@ xvfb_start() {  # <WxH>
 run_case() {  # <case> <size>
   local figures
   case $1 in
-    x11 | hack)
+    x11 | x11-covered | hack)
       xvfb_start "$2"
       mkdir -p "$work/run"
-      if [ "$1" = x11 ]; then
-        (cd "$work/run" && DISPLAY=$display exec "$saver" /s) >"$work/client.log" 2>&1 &
-      else
+      local cover=""
+      if [ "$1" = hack ]; then
         (cd "$work/run" && DISPLAY=$display exec "$hack" -root) >"$work/client.log" 2>&1 &
+      else
+        (cd "$work/run" && DISPLAY=$display exec "$saver" /s) >"$work/client.log" 2>&1 &
       fi
       x11_pid=$!
-      figures=$(measure "$x11_pid") || { echo "$1 ended early:" >&2; cat "$work/client.log" >&2; exit 1; }
+      # A window of another program over the whole screen, until the server ends.
+      [ "$1" = x11-covered ] && cover="DISPLAY=$display $build/gd-x11-test-window parent ${2%x*} ${2#*x} >/dev/null &"
+      figures=$(measure "$x11_pid" "$cover") || { echo "$1 ended early:" >&2; cat "$work/client.log" >&2; exit 1; }
       x11_stop
       ;;
-    wayland | wayland-off)
+    wayland | wayland-off | wayland-covered)
+      local sway_background="" background="${background:-}" pid hide=""
+      [ "$1" = wayland-covered ] && sway_background=none
       sway_start "$2"
       saver_timeout=$((settle + span + 60))
-      start_saver /s
+      if [ "$1" = wayland-covered ]; then
+        start_saver --wallpaper
+        as_user swaymsg 'for_window [app_id="org.freedesktop.weston.eventdemo"] fullscreen enable' >/dev/null
+        hide='as_user_background weston-eventdemo >/dev/null 2>&1; client_pids+=("$!")'
+      else
+        start_saver /s
+      fi
       sleep 1
-      local pid off=""
       pid=$(saver_under "$saver_pid") || { echo "the saver did not start on Wayland:" >&2; cat "$saver_log" >&2; exit 1; }
-      [ "$1" = wayland-off ] && off='as_user swaymsg output HEADLESS-1 dpms off >/dev/null'
-      figures=$(measure "$pid" "$off") || { echo "the saver ended early on Wayland:" >&2; cat "$saver_log" >&2; exit 1; }
+      if [ "$1" = wayland-off ]; then
+        hide='as_user swaymsg output HEADLESS-1 dpms off >/dev/null'
+        eval "$hide"
+        if ! as_user swaymsg -t get_outputs | grep -q '"dpms": false'; then
+          echo "$1 $2 skipped: sway keeps its headless output powered on"
+          compositor_stop
+          return
+        fi
+      fi
+      figures=$(measure "$pid" "$hide") || { echo "the saver ended early on Wayland:" >&2; cat "$saver_log" >&2; exit 1; }
       compositor_stop
       ;;
   esac
