@@ -222,6 +222,17 @@ signal_saver() {  # <signal>
   pid=$(saver_under "$saver_pid") && kill -s "$1" "$pid"
 }
 
+end_saver_by() {  # key|TERM <description>: the saver ended by a key press or by SIGTERM, with 0
+  if [ "$1" = key ]; then
+    as_user wtype -s 300 -k space
+    await_exit 5
+    check "$2: a key then ends it with 0 (exit code $code)" [ "$code" = 0 ]
+  else
+    signal_saver TERM
+    await_exit 5
+    check "$2: SIGTERM then ends it with 0 (exit code $code)" [ "$code" = 0 ]
+  fi
+}
 
 stop_saver() {
   [ -n "$saver_pid" ] || return 0

@@ -56,15 +56,7 @@ test_outputs_churn() {
     check "$what: $made ($size) is lit" lit_output "$made"
     expect_animated "$made" "$what: $made"
     check "$what: its picture fills $made ($(image_size "$run/b.png"))" [ "$(image_size "$run/b.png")" = "$size" ]
-    if [ "$ending" = key ]; then
-      as_user wtype -s 300 -k space
-      await_exit 5
-      check "$what: a key then ends it with 0 (exit code $code)" [ "$code" = 0 ]
-    else
-      signal_saver TERM
-      await_exit 5
-      check "$what: SIGTERM then ends it with 0 (exit code $code)" [ "$code" = 0 ]
-    fi
+    end_saver_by "$ending" "$what"
     compositor_stop
   done
 }

@@ -120,15 +120,7 @@ test_first_output_gone() {
     check "$what: $other_output ($size) is lit (mean $(mean_brightness "$b"))" lit_output "$other_output"
     check "$what: the scene moves on it ($changed pixels changed in a second)" [ "${changed:-0}" -gt 1000 ]
     check "$what: its picture fills $other_output ($shot_size)" [ "$shot_size" = "$size" ]
-    if [ "$ending" = key ]; then
-      as_user wtype -s 300 -k space
-      await_exit 5
-      check "$what: a key then ends it with 0 (exit code $code)" [ "$code" = 0 ]
-    else
-      signal_saver TERM
-      await_exit 5
-      check "$what: SIGTERM then ends it with 0 (exit code $code)" [ "$code" = 0 ]
-    fi
+    end_saver_by "$ending" "$what"
     compositor_stop
   done
 }
