@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 
@@ -28,51 +29,74 @@ unsigned long PackPixel(std::uint32_t rgb, unsigned long redMask, unsigned long 
          ScaleChannel(rgb & 0xFF, blueMask);
 }
 
+struct SurfacePresenter::Image {
+  XImage* image = nullptr;
+  XShmSegmentInfo segment{};
+  unsigned long putSerial = 0;  // the request that last put it
+
+  // The server may still be reading it until it has answered that request.
+  bool Read(Display* display) const { return putSerial <= LastKnownRequestProcessed(display); }
+};
+
 struct SurfacePresenter::Target {
   Display* display = nullptr;
   GC gc = nullptr;
   Visual* visual = nullptr;
   int depth = 0;
-  XImage* image = nullptr;
-  XShmSegmentInfo segment{};
+  // The first always; the second once whole pictures alternate.
+  std::array<Image, 2> images{};
   bool shared = false;
-  PixelSurface* lent = nullptr;  // the surface drawn in the shared image, if it still is
+  PixelSurface* lent = nullptr;  // the surface drawn in a shared image, if it still is
+  bool held = false;             // the lent surface's picture is drawn and not yet put
 
   ~Target() {
     Reclaim();
-    if (image) {
-      if (shared) {
-        XShmDetach(display, &segment);
-        XSync(display, False);
-        XDestroyImage(image);
-        shmdt(segment.shmaddr);
-      } else {
-        XDestroyImage(image);
+    if (shared) {
+      for (Image& each : images) {
+        if (each.image) XShmDetach(display, &each.segment);
       }
+      XSync(display, False);
+    }
+    for (Image& each : images) {
+      if (!each.image) continue;
+      XDestroyImage(each.image);
+      if (shared) shmdt(each.segment.shmaddr);
     }
     if (gc) XFreeGC(display, gc);
   }
+
+  XImage* First() const { return images[0].image; }
 
   // Bits of a pixel that no colour channel uses: the alpha of a 32-bit
   // visual, which must be opaque where a compositor blends windows.
   unsigned long OpaqueBits() const {
     if (depth < 32) return 0;
-    return ~(image->red_mask | image->green_mask | image->blue_mask) & 0xFFFFFFFFul;
+    return ~(First()->red_mask | First()->green_mask | First()->blue_mask) & 0xFFFFFFFFul;
+  }
+
+  // The image `surface` draws in; -1 for none.
+  int DrawnBy(const PixelSurface& surface) const {
+    for (int index = 0; index < 2; ++index) {
+      if (images[index].image && surface.DrawsIn(images[index].image->data)) return index;
+    }
+    return -1;
   }
 
   void Reclaim() {
-    if (lent && image && lent->DrawsIn(image->data)) lent->Reclaim();
+    if (lent && DrawnBy(*lent) >= 0) lent->Reclaim();
     lent = nullptr;
+    held = false;
   }
 
   // The surface can draw in the image itself.
   bool TakesIn(const PixelSurface& surface) const {
     return shared && StoresSurfaceFormat() && !surface.Lent() &&
-           image->bytes_per_line == surface.width * static_cast<int>(sizeof(std::uint32_t));
+           First()->bytes_per_line == surface.width * static_cast<int>(sizeof(std::uint32_t));
   }
 
   // The image's layout is the surface's own: rows of 0x00RRGGBB words.
   bool StoresSurfaceFormat() const {
+    const XImage* image = First();
     return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
            image->blue_mask == 0xFF && OpaqueBits() == 0 &&
            image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
@@ -86,39 +110,40 @@ SurfacePresenter::~SurfacePresenter() = default;
 
 void SurfacePresenter::Forget(Window window) { targets_.erase(window); }
 
-bool SurfacePresenter::AttachSharedImage(Target& target, int width, int height) {
-  target.image = XShmCreateImage(display_, target.visual, static_cast<unsigned>(target.depth), ZPixmap, nullptr,
-                                 &target.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  if (!target.image) return false;
-  const auto bytes = static_cast<std::size_t>(target.image->bytes_per_line) * static_cast<std::size_t>(height);
-  target.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (target.segment.shmid >= 0) {
-    target.segment.shmaddr = static_cast<char*>(shmat(target.segment.shmid, nullptr, 0));
-    if (target.segment.shmaddr == reinterpret_cast<char*>(-1)) target.segment.shmaddr = nullptr;
+bool SurfacePresenter::AttachSharedImage(Image& into, const Target& target, int width, int height) {
+  XImage* image = XShmCreateImage(display_, target.visual, static_cast<unsigned>(target.depth), ZPixmap, nullptr,
+                                  &into.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!image) return false;
+  XShmSegmentInfo& segment = into.segment;
+  const auto bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
+  segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (segment.shmid >= 0) {
+    segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    if (segment.shmaddr == reinterpret_cast<char*>(-1)) segment.shmaddr = nullptr;
   }
   bool attached = false;
-  if (target.segment.shmaddr) {
-    target.image->data = target.segment.shmaddr;
-    target.segment.readOnly = False;
+  if (segment.shmaddr) {
+    image->data = segment.shmaddr;
+    segment.readOnly = False;
     XErrorTrap trap(display_);
-    attached = XShmAttach(display_, &target.segment) == True && trap.Succeeded();
+    attached = XShmAttach(display_, &segment) == True && trap.Succeeded();
   }
   // Marked for removal at once: it goes when both sides have detached, even if we crash.
-  if (target.segment.shmid >= 0) shmctl(target.segment.shmid, IPC_RMID, nullptr);
+  if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
   if (!attached) {
-    if (target.segment.shmaddr) shmdt(target.segment.shmaddr);
-    target.image->data = nullptr;
-    XDestroyImage(target.image);
-    target.image = nullptr;
+    if (segment.shmaddr) shmdt(segment.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    segment = XShmSegmentInfo{};
     return false;
   }
-  target.shared = true;
+  into.image = image;
   return true;
 }
 
 SurfacePresenter::Target* SurfacePresenter::TargetFor(Window window, const PixelSurface& surface) {
   auto& slot = targets_[window];
-  if (slot && slot->image && slot->image->width == surface.width && slot->image->height == surface.height) {
+  if (slot && slot->First() && slot->First()->width == surface.width && slot->First()->height == surface.height) {
     return slot.get();
   }
   auto target = std::make_unique<Target>();
@@ -134,19 +159,21 @@ SurfacePresenter::Target* SurfacePresenter::TargetFor(Window window, const Pixel
   target->visual = attributes.visual;
   target->depth = attributes.depth;
   target->gc = XCreateGC(display_, window, 0, nullptr);
-  if (!(sharedMemory_ && AttachSharedImage(*target, surface.width, surface.height))) {
+  target->shared = sharedMemory_ && AttachSharedImage(target->images[0], *target, surface.width, surface.height);
+  if (!target->shared) {
     // A remote server cannot map our memory; from then on every image is sent.
     sharedMemory_ = false;
-    target->image = XCreateImage(display_, target->visual, static_cast<unsigned>(target->depth), ZPixmap, 0, nullptr,
+    XImage* image = XCreateImage(display_, target->visual, static_cast<unsigned>(target->depth), ZPixmap, 0, nullptr,
                                  static_cast<unsigned>(surface.width), static_cast<unsigned>(surface.height), 32, 0);
-    if (!target->image) {
+    if (!image) {
       targets_.erase(window);
       return nullptr;
     }
-    const auto bytes = static_cast<std::size_t>(target->image->bytes_per_line) * static_cast<std::size_t>(surface.height);
+    target->images[0].image = image;
+    const auto bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(surface.height);
     // XDestroyImage frees the data with free().
-    target->image->data = static_cast<char*>(std::calloc(bytes, 1));
-    if (!target->image->data) {  // no memory for it: nothing is shown
+    image->data = static_cast<char*>(std::calloc(bytes, 1));
+    if (!image->data) {  // no memory for it: nothing is shown
       targets_.erase(window);
       return nullptr;
     }
@@ -156,7 +183,7 @@ SurfacePresenter::Target* SurfacePresenter::TargetFor(Window window, const Pixel
 }
 
 void SurfacePresenter::CopyInto(Target& target, const PixelSurface& surface) {
-  XImage* image = target.image;
+  XImage* image = target.First();
   if (target.StoresSurfaceFormat()) {
     for (int y = 0; y < surface.height; ++y) {
       StreamingCopy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line, surface.Row(y),
@@ -173,26 +200,81 @@ void SurfacePresenter::CopyInto(Target& target, const PixelSurface& surface) {
   }
 }
 
+void SurfacePresenter::Put(Window window, Target& target, int index, bool wait) {
+  Image& image = target.images[index];
+  const auto width = static_cast<unsigned>(image.image->width);
+  const auto height = static_cast<unsigned>(image.image->height);
+  target.held = false;
+  if (!wait) {
+    // Its completion event is the answer that tells when the image may be drawn in again.
+    XIgnoredErrors ignored(display_);  // the window may be gone already
+    image.putSerial = NextRequest(display_);
+    XShmPutImage(display_, window, target.gc, image.image, 0, 0, 0, 0, width, height, True);
+    XFlush(display_);
+    return;
+  }
+  XErrorTrap trap(display_);  // the window may be gone already
+  image.putSerial = NextRequest(display_);
+  if (target.shared) {
+    XShmPutImage(display_, window, target.gc, image.image, 0, 0, 0, 0, width, height, False);
+  } else {
+    XPutImage(display_, window, target.gc, image.image, 0, 0, 0, 0, width, height);
+  }
+}
+
 void SurfacePresenter::Present(Window window, PixelSurface& surface) {
   if (surface.Empty()) return;
   Target* target = TargetFor(window, surface);
   if (!target) return;
-  XImage* image = target->image;
-  if (!surface.DrawsIn(image->data)) {
+  int index = target->DrawnBy(surface);
+  if (index < 0) {
     target->Reclaim();  // a surface drawn in the image gets its own pixels back first
+    if (!target->images[0].Read(display_)) XSync(display_, False);
     if (target->TakesIn(surface)) {
-      surface.MoveInto(reinterpret_cast<std::uint32_t*>(image->data));
+      surface.MoveInto(reinterpret_cast<std::uint32_t*>(target->First()->data));
       target->lent = &surface;
     } else {
       CopyInto(*target, surface);
     }
+    index = 0;
   }
-  XErrorTrap trap(display_);  // the window may be gone already
-  const auto width = static_cast<unsigned>(surface.width);
-  const auto height = static_cast<unsigned>(surface.height);
-  if (target->shared) {
-    XShmPutImage(display_, window, target->gc, image, 0, 0, 0, 0, width, height, False);
-  } else {
-    XPutImage(display_, window, target->gc, image, 0, 0, 0, 0, width, height);
+  Put(window, *target, index, true);
+}
+
+void SurfacePresenter::PresentBeforeNext(Window window, PixelSurface& surface) {
+  const auto found = targets_.find(window);
+  Target* target = found == targets_.end() ? nullptr : found->second.get();
+  if (!target || target->lent != &surface || target->DrawnBy(surface) < 0 || !target->images[1].image) {
+    Present(window, surface);
+    return;
   }
+  target->held = true;
+}
+
+void SurfacePresenter::PutHeld() {
+  for (auto& [window, target] : targets_) {
+    if (target->held && target->lent && target->DrawnBy(*target->lent) >= 0) {
+      Put(window, *target, target->DrawnBy(*target->lent), false);
+    }
+  }
+}
+
+bool SurfacePresenter::LendForWholePicture(Window window, PixelSurface& surface) {
+  if (surface.Empty() || !sharedMemory_) return false;
+  Target* target = TargetFor(window, surface);
+  if (!target || !target->shared || !target->StoresSurfaceFormat() ||
+      target->First()->bytes_per_line != surface.width * static_cast<int>(sizeof(std::uint32_t))) {
+    return false;
+  }
+  Image& second = target->images[1];
+  if (!second.image && !AttachSharedImage(second, *target, surface.width, surface.height)) return false;
+  const int drawn = target->DrawnBy(surface);
+  if (target->held && drawn >= 0) Put(window, *target, drawn, false);
+  if (target->lent != &surface) target->Reclaim();
+  Image& next = target->images[drawn == 0 ? 1 : 0];
+  // Put a frame ago, it has been read unless the server is that far behind.
+  if (!next.Read(display_)) XSync(display_, False);
+  surface.DrawIn(reinterpret_cast<std::uint32_t*>(next.image->data));
+  target->lent = &surface;
+  return true;
 }

@@ -155,9 +155,14 @@ void X11WindowSystem::ReadEvents() {
 }
 
 void X11WindowSystem::WaitForEvents(std::optional<std::uint32_t> deadline) {
+  // A frame waits for the next one to be shown, unless that is not soon (the
+  // slowest pacing is 90 ms) or not coming (the window unseen).
+  constexpr std::uint32_t kHeldFrameMs = 100;
+  const std::optional<std::uint32_t> untilDeadline = MsUntil(deadline);
+  if (!untilDeadline || *untilDeadline > kHeldFrameMs) presenter_->PutHeld();
   XFlush(display_);
   if (XPending(display_) > 0) return;
-  const std::optional<std::uint32_t> timeoutMs = grabs_.LimitWait(MsUntil(deadline));
+  const std::optional<std::uint32_t> timeoutMs = grabs_.LimitWait(untilDeadline);
   pollfd connection{ConnectionNumber(display_), POLLIN, 0};
   poll(&connection, 1, timeoutMs ? static_cast<int>(*timeoutMs) : -1);
 }

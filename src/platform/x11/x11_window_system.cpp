@@ -252,7 +252,25 @@ WindowRect X11WindowSystem::ScreenSurfaceRect() {
 
 void X11WindowSystem::Present(WindowHandle window, WindowState& state, PixelSurface& picture) {
   state.showing = &picture;
-  presenter_->Present(PictureWindow(window), picture);
+  presenter_->PresentBeforeNext(PictureWindow(window), picture);
+}
+
+WindowSurfaces::WholePicture X11WindowSystem::SurfaceForWholePicture(WindowHandle window, std::int32_t width,
+                                                                     std::int32_t height) {
+  // The screen alternates between two shared images where one window shows it.
+  WindowHandle shownBy = kNoWindow;
+  int showing = 0;
+  for (const auto& [handle, state] : windows_) {
+    if (state->kind != Kind::Dialog && state->procedure && !state->glPicture) {
+      shownBy = handle;
+      ++showing;
+    }
+  }
+  if (window == kNoWindow && showing == 1 && SurfaceOf(kNoWindow) && screen_.width == width &&
+      screen_.height == height && presenter_->LendForWholePicture(PictureWindow(shownBy), screen_)) {
+    return {&screen_, 0};
+  }
+  return LinuxWindowSystem::SurfaceForWholePicture(window, width, height);
 }
 
 // Windows.

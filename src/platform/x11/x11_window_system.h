@@ -64,6 +64,9 @@ class X11WindowSystem final : public LinuxWindowSystem {
   // for a full-screen window over several monitors its child on the primary one.
   WindowHandle PictureWindow(WindowHandle window);
 
+  // WindowSurfaces: the screen's frames alternate between two shared images.
+  WholePicture SurfaceForWholePicture(WindowHandle window, std::int32_t width, std::int32_t height) override;
+
   // WindowSystem.
   bool IsWindow(WindowHandle window) override;
   WindowHandle GetForegroundWindow() override;
@@ -118,6 +121,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
   // LinuxWindowSystem.
   void ReadEvents() override;
   void WaitForEvents(std::optional<std::uint32_t> deadline) override;
+  // A frame is shown as the next one is lent its image (SurfacePresenter).
   void Present(WindowHandle window, WindowState& state, PixelSurface& picture) override;
   // The X window, unless someone else destroyed it or owns it.
   void DestroyNative(WindowHandle window, WindowState& state) override;

@@ -22,3 +22,18 @@ class XErrorTrap {
   Display* display_;
   bool outer_;
 };
+
+// The errors of requests sent while it lives are dropped, without waiting for
+// the server's answer: for requests whose failure changes nothing (a picture
+// put into a window that another program destroyed meanwhile).
+class XIgnoredErrors {
+ public:
+  explicit XIgnoredErrors(Display* display);
+  ~XIgnoredErrors();
+  XIgnoredErrors(const XIgnoredErrors&) = delete;
+  XIgnoredErrors& operator=(const XIgnoredErrors&) = delete;
+
+ private:
+  Display* display_;
+  unsigned long first_;
+};

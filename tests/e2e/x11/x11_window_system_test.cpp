@@ -354,6 +354,44 @@ TEST_F(X11WindowSystemTest, TheScreenKeepsItsPixelsWhenTheWindowsOwnSurfaceIsSho
   }
 }
 
+// Frames drawn as whole pictures alternate between two images: each is put
+// once the next is lent, so the server reads one while the other is drawn,
+// and a frame after which no other is due soon is put before the loop waits.
+TEST_F(X11WindowSystemTest, AWholePictureIsShownOnceTheNextIsLentOrNoneIsDueSoon) {
+  const WindowRect size = windows->ScreenRect();
+  const std::int32_t width = size.right;
+  const std::int32_t height = size.bottom;
+  const WindowHandle saver = CreateSaver(kNoWindow, width, height);
+  WaitUntilViewable(saver);
+  auto shown = [&] {
+    XSync(windows->XDisplay(), False);  // what it sent reaches the server before the other connection asks
+    XImage* image = XGetImage(other, saver, width - 1, height - 1, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0;
+    if (image) XDestroyImage(image);
+    return pixel;
+  };
+  const std::uint32_t colours[] = {0x00FF0000u, 0x0000C060u, 0x00123456u};
+  const std::uint32_t* lastMemory = nullptr;
+  for (int frame = 0; frame < 3; ++frame) {
+    const WindowSurfaces::WholePicture into = windows->SurfaceForWholePicture(kNoWindow, width, height);
+    ASSERT_EQ(into.surface, windows->SurfaceOf(kNoWindow)) << frame;
+    if (frame > 0) {
+      EXPECT_EQ(shown(), colours[frame - 1]) << "frame " << frame - 1 << " once the next is lent";
+    }
+    EXPECT_NE(into.surface->Row(0), lastMemory) << "frame " << frame << " drawn where the last is being read";
+    lastMemory = into.surface->Row(0);
+    for (std::int32_t y = 0; y < height; ++y) {
+      std::fill(into.surface->Row(y), into.surface->Row(y) + width, colours[frame]);
+    }
+    windows->SurfaceChanged(kNoWindow);
+  }
+  ASSERT_TRUE(windows->SetTimer(saver, 7, 300));
+  Message message;
+  while (windows->GetMessage(message) && message.message != msg::kTimer) windows->DispatchMessage(message);
+  EXPECT_EQ(message.message, msg::kTimer);
+  EXPECT_EQ(shown(), colours[2]) << "the last frame, with none due for 300 ms";
+}
+
 // A compositing desktop blends 32-bit windows by their alpha: the picture must arrive opaque.
 TEST_F(X11WindowSystemTest, AWindowWithAlphaGetsAnOpaquePicture) {
   XVisualInfo info{};
