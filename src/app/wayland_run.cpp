@@ -11,6 +11,7 @@
 #include "platform/linux_windows/frame_rate_line.h"
 #include "platform/lock/key_translator.h"
 #include "platform/lock/lock_controller.h"
+#include "platform/lock/lock_handover.h"
 #include "platform/lock/lock_keyboard.h"
 #include "platform/lock/locked_secret.h"
 #include "platform/lock/pam_authenticator.h"
@@ -38,6 +39,8 @@ int RunLocked(const LinuxArguments& arguments, WaylandWindowSystem& windows, Clo
                stderr);
     return 1;
   }
+  // Before the password's memory is made: a child has none of its parent's locked pages.
+  LockHandover handover = LockHandover::Fork();
   const std::string user = PamAuthenticator::ProcessUser();
   const auto typed = LockedSecret::Make();
   if (user.empty() || !typed) {
@@ -57,6 +60,7 @@ int RunLocked(const LinuxArguments& arguments, WaylandWindowSystem& windows, Clo
     std::fputs("glimmerdash: the Wayland compositor refused to lock the session (is it locked already?)\n", stderr);
     return 1;
   }
+  handover.Locked();
   auto saver = std::make_unique<LinuxSaver>(windows, windows, clock, file, soft, GlTargetFor(arguments.device, windows));
   return saver->Reported(saver->host.RunHostCommand(HostCommand{HostCommandKind::RunFullScreen, 0}));
 }

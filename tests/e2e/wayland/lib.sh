@@ -31,14 +31,16 @@ test_user=gd-wayland
 wayland_setup() {  # <native build tree>
   build_tree=$(cd "$1" && pwd)
   local program
-  for program in glimmerdash glimmerdash-render gd-wayland-test-pointer gd-wayland-test-keys wayland_window_system_test; do
+  for program in glimmerdash glimmerdash-render gd-wayland-test-pointer gd-wayland-test-keys gd-wayland-test-reaper \
+    gd-wayland-test-lock-ender wayland_window_system_test; do
     [ -x "$build_tree/$program" ] || { say "missing $build_tree/$program: build it first"; exit 2; }
   done
   run=$(mktemp -d /tmp/glimmerdash-wayland.XXXXXX)
   chmod 755 "$run"
   mkdir -p "$run/bin" "$run/shots"
   cp "$build_tree/glimmerdash" "$build_tree/gd-wayland-test-pointer" "$build_tree/gd-wayland-test-keys" \
-    "$build_tree/wayland_window_system_test" "$run/bin/"
+    "$build_tree/gd-wayland-test-reaper" "$build_tree/gd-wayland-test-lock-ender" "$build_tree/wayland_window_system_test" \
+    "$run/bin/"
   saver=$run/bin/glimmerdash
   shots_kept=$build_tree/wayland-shots
   rm -rf "$shots_kept"

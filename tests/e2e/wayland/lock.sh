@@ -1,7 +1,9 @@
 # glimmerdash --lock: the session locked with ext-session-lock-v1 on
 # headless sway with two outputs, against another client that logs the keys
-# it gets; and the one line where a compositor lacks the protocol (sway
-# before 1.8, weston). Sourced by run_all.sh.
+# it gets, and under swayidle -w; the one line where a compositor lacks the
+# protocol (sway before 1.8, weston) or ends the lock (a compositor of the
+# test's own). Sourced by run_all.sh, after idle.sh, whose swayidle helpers
+# it uses.
 
 # With a character typed through a dead key, as a German keyboard types it, composed by the locale's table.
 lock_password='gd lock päss 1'
@@ -28,6 +30,23 @@ type_keys() {  # <text> [<wtype options>...]: the text, then Return
 }
 
 not() { ! "$@"; }
+
+# The lock under gd-wayland-test-reaper: the process started ends once the
+# session is locked, the lock's own later; $saver_pid then ends with the
+# lock's code, and $lock_ends has a line for each end, the started one's
+# marked "started".
+start_lock() {  # <saver arguments...>
+  mkdir -p "$run/home"
+  chown "$test_user" "$run/home"
+  lock_ends=$run/home/lock-ends.log
+  : >"$lock_ends"
+  chown "$test_user" "$lock_ends"
+  local program=$saver
+  saver=$run/bin/gd-wayland-test-reaper
+  saver_timeout=${saver_timeout:-120} start_saver "$lock_ends" "$program" --lock "$@"
+  saver=$program
+}
+started_ended_with() { [ "$(awk '$3 == "started" { print $2 }' "$lock_ends")" = "$1" ]; }
 
 # The user's password, set for the test and taken away at the end.
 set_lock_password() {
@@ -94,7 +113,7 @@ test_lock() {
   done
   check "lock: before it, the other client gets keys ($(keys_logged))" [ "$(keys_logged)" -ge 2 ]
 
-  saver_timeout=120 start_saver --lock
+  start_lock
   if ! first_cover "$run/lock1.png" HEADLESS-1 10; then
     fail "lock: HEADLESS-1 never covered"
     compositor_stop
@@ -106,6 +125,12 @@ test_lock() {
   screenshot "$run/lock2.png" HEADLESS-2
   keep_shot "$run/lock2.png" lock-second-output
   check "lock: the second output black" all_black "$run/lock2.png"
+  # What swayidle -w or a before-sleep hook waits for has ended; the lock has not.
+  check "lock: the process started ends with 0 once locked ($(tr '\n' ' ' <"$lock_ends"))" \
+    wait_for 5 started_ended_with 0
+  check "lock: the lock itself goes on" running
+  saver_alone --lock
+  check "lock: a second --lock while locked ends at once with one line and 1 ($code: $message)" one_line_and_1
 
   local before
   before=$(keys_logged)
@@ -158,7 +183,7 @@ test_lock() {
   check "lock: unlocked, the other client gets keys again ($(tail -3 "$keys_log" | tr "\n" " "))" [ "$(keys_logged)" -gt "$before" ]
 
   # OpenGL draws the scene (EGL on llvmpipe); the prompt's subsurface is drawn in software over it.
-  saver_timeout=120 start_saver --device gl --lock
+  start_lock --device gl
   if first_cover "$run/gl.png" HEADLESS-1 10; then
     expect_animated HEADLESS-1 "lock with --device gl: the scene on the main output"
     type_keys "wrong again"
@@ -179,8 +204,10 @@ test_lock() {
   fi
 
   # Killed while locked: the compositor keeps the session locked.
-  saver_timeout=120 start_saver --lock
+  start_lock
   first_cover "$run/kill1.png" HEADLESS-1 10 || fail "lock: the second lock never covered HEADLESS-1"
+  # The lock itself, not the process started, which ends once locked.
+  wait_for 5 started_ended_with 0
   signal_saver KILL
   await_exit 5
   check "lock: SIGKILL ends it ($code)" [ "$code" != running ]
@@ -192,6 +219,75 @@ test_lock() {
   screenshot "$run/killed.png" HEADLESS-1
   keep_shot "$run/killed.png" lock-after-sigkill
   check "lock: after SIGKILL the desktop stays hidden" not shows_background_only "$run/killed.png"
+  compositor_stop
+  clear_lock_password
+}
+
+# A compositor that ends the lock (gd-wayland-test-lock-ender): in place of
+# locked, together with it, or once the scene is on the screen. Each time one
+# line and 1, the process started ending with 0 only once it was locked, and
+# no surface committed after finished. Needs no compositor of the system's.
+test_lock_finished() {
+  say "== --lock where the compositor ends the lock"
+  new_runtime
+  local display=${WAYLAND_DISPLAY:-} ending started words ender_log
+  WAYLAND_DISPLAY=gd-lock-ender
+  while read -r ending started words; do
+    ender_log=$runtime/ender-$ending.log
+    as_user_background sh -c "exec '$run/bin/gd-wayland-test-lock-ender' $WAYLAND_DISPLAY $ending >'$ender_log' 2>&1"
+    client_pids+=($!)
+    if ! wait_for 5 grep -qx ready "$ender_log"; then
+      fail "lock, $ending: the compositor never started: $(head -c 300 "$ender_log")"
+      continue
+    fi
+    saver_timeout=20 start_lock
+    await_exit 25
+    message=$(cat "$saver_log")
+    check "lock, $ending: one line and exit code 1 ($code: $message)" one_line_and_1
+    check "lock, $ending: the line says the compositor $words" grep -q "$words" <<<"$message"
+    check "lock, $ending: the process started ended with $started ($(tr '\n' ' ' <"$lock_ends"))" \
+      started_ended_with "$started"
+    check "lock, $ending: the compositor sent finished" grep -qx finished "$ender_log"
+    check "lock, $ending: nothing committed after it ($(tr '\n' ' ' <"$ender_log"))" \
+      not grep -q '^wl_surface\.commit' <(sed '1,/^finished$/d' "$ender_log")
+    compositor_stop
+  done <<'EOF'
+refuse 1 refused
+locked-then-finished 1 ended
+finished-after-a-frame 0 ended
+EOF
+  WAYLAND_DISPLAY=$display
+}
+
+# swayidle -w waits for its command to end: the lock's must end once the
+# session is locked, or swayidle would hear nothing (a later timeout, the
+# system going to sleep) until the user is back. The later timeout touches a
+# file only a swayidle that goes on can.
+test_lock_under_swayidle() {
+  say "== swayidle -w timeout 4 'glimmerdash --lock'"
+  sway_start 1024x768
+  if ! offers_session_lock || [ "$(id -u)" != 0 ]; then
+    say "  (skipped: no session lock here, or no root to set the password)"
+    compositor_stop
+    return
+  fi
+  set_lock_password
+  local later=$run/home/later-timeout
+  start_swayidle -w timeout 4 'glimmerdash --lock' timeout 6 "touch '$later'"
+  if ! first_cover "$run/idle-lock.png" HEADLESS-1 10; then
+    fail "swayidle's lock: HEADLESS-1 never covered"
+  else
+    keep_shot "$run/idle-lock.png" lock-under-swayidle
+    check "swayidle's lock: swayidle goes on while the session is locked (its next timeout ran)" wait_for 6 test -e "$later"
+    local holder
+    holder=$(descendant_named "$idle_pid" glimmerdash || pgrep -u "$test_user" -x glimmerdash | head -1)
+    check "swayidle's lock: still locked (pid ${holder:-none})" kill -0 "${holder:-0}"
+    as_user timeout 10 wtype -s 300 "gd lock p" -k dead_diaeresis -k a "ss 1" -k Return
+    check "swayidle's lock: the password ends it" wait_for 8 not kill -0 "${holder:-0}"
+    # Before swayidle's timeout locks again, 4 s after the last key.
+    check "swayidle's lock: the session is unlocked" uncovered
+  fi
+  stop_swayidle
   compositor_stop
   clear_lock_password
 }
