@@ -10,10 +10,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -gt 0 ] || { echo "usage: $0 run|test|package|windows..." >&2; exit 2; }
 wanted=()
+read_list() { mapfile -t -O ${#wanted[@]} wanted < <(grep -v '^\s*#' "$1" | sed 's/\s*#.*//' | grep -v '^\s*$'); }
+# Packages only one Debian release has are in packages-LIST-CODENAME.txt (trixie, say) beside the list.
+codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 for list in "$@"; do
   [ -f "$here/packages-$list.txt" ] || { echo "no package list $here/packages-$list.txt" >&2; exit 2; }
-  mapfile -t -O ${#wanted[@]} wanted < <(grep -v '^\s*#' "$here/packages-$list.txt" | sed 's/\s*#.*//' |
-    grep -v '^\s*$')
+  read_list "$here/packages-$list.txt"
+  [ -n "$codename" ] && [ -f "$here/packages-$list-$codename.txt" ] && read_list "$here/packages-$list-$codename.txt"
 done
 missing=()
 for package in "${wanted[@]}"; do

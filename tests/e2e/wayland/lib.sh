@@ -261,10 +261,10 @@ walk(json.load(sys.stdin))
 sys.exit(1)' "$1" "$2"
 }
 
-# A picture of an output (sway: grim; weston: its own tool, of its one output).
+# A picture of an output (sway, labwc: grim; weston: its own tool, of its one output).
 screenshot() {  # <file.png> [<output>]
   rm -f "$run/shots/"*.png
-  if [ -n "${SWAYSOCK:-}" ]; then
+  if [ -n "${SWAYSOCK:-}" ] || [ "${compositor_name:-}" = labwc ]; then
     as_user grim ${2:+-o "$2"} "$run/shots/shot.png" 2>/dev/null
   else
     (cd "$run/shots" && as_user weston-screenshooter >/dev/null 2>&1)

@@ -46,6 +46,7 @@ start_lock() {  # <saver arguments...>
   saver_timeout=${saver_timeout:-120} start_saver "$lock_ends" "$program" --lock "$@"
   saver=$program
 }
+alive() { [ -n "$1" ] && kill -0 "$1" 2>/dev/null; }
 started_ended_with() { [ "$(awk '$3 == "started" { print $2 }' "$lock_ends")" = "$1" ]; }
 
 # The user's password, set for the test and taken away at the end.
@@ -279,15 +280,86 @@ test_lock_under_swayidle() {
   else
     keep_shot "$run/idle-lock.png" lock-under-swayidle
     check "swayidle's lock: swayidle goes on while the session is locked (its next timeout ran)" wait_for 6 test -e "$later"
-    local holder
-    holder=$(descendant_named "$idle_pid" glimmerdash || pgrep -u "$test_user" -x glimmerdash | head -1)
-    check "swayidle's lock: still locked (pid ${holder:-none})" kill -0 "${holder:-0}"
+    local holder="" pid
+    # By its runtime folder: the user may be running other runs' savers too.
+    for pid in $(pgrep -u "$test_user" -x glimmerdash); do
+      tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "XDG_RUNTIME_DIR=$runtime" && holder=$pid
+    done
+    check "swayidle's lock: still locked (pid ${holder:-none})" alive "$holder"
     as_user timeout 10 wtype -s 300 "gd lock p" -k dead_diaeresis -k a "ss 1" -k Return
-    check "swayidle's lock: the password ends it" wait_for 8 not kill -0 "${holder:-0}"
+    check "swayidle's lock: the password ends it" wait_for 8 not alive "$holder"
     # Before swayidle's timeout locks again, 4 s after the last key.
     check "swayidle's lock: the session is unlocked" uncovered
   fi
   stop_swayidle
   compositor_stop
   clear_lock_password
+}
+
+# Headless labwc with two outputs, swaybg's background on both (labwc's own is
+# black, which a black lock surface would not tell apart; swaybg's colour comes
+# out shaded there, so the test asks only that it is not black).
+labwc_start() {
+  new_runtime
+  mkdir -p "$run/labwc"
+  chown "$test_user" "$run/labwc"
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless \
+    WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=2 labwc -C "$run/labwc" >"$run/labwc.log" 2>&1 &
+  compositor_pid=$!
+  compositor_name=labwc
+  export WAYLAND_DISPLAY=wayland-0
+  unset SWAYSOCK
+  wait_for 10 test -S "$runtime/$WAYLAND_DISPLAY" || { say "labwc did not start:"; cat "$run/labwc.log"; exit 2; }
+  as_user_background sh -c "exec swaybg -c '$background' >'$runtime/swaybg.log' 2>&1"
+  client_pids+=($!)
+  wait_for 10 not output_black HEADLESS-1 && wait_for 10 not output_black HEADLESS-2 ||
+    { say "labwc shows no background"; exit 2; }
+}
+
+output_black() { screenshot "$run/labwc.png" "$1" && all_black "$run/labwc.png"; }
+says_no_on() {  # <output>: the prompt in a wrong password's colour
+  screenshot "$run/said-no.png" "$1" && [ "$(pixels_of_colour "$run/said-no.png" "#f06050")" -gt 20 ]
+}
+
+# The lock on labwc (Debian 13's 0.8 offers the protocol): the scene on the
+# output at the layout's top left, black on the other, the password.
+test_lock_on_labwc() {
+  say "== --lock on headless labwc: two outputs, the password"
+  command -v labwc >/dev/null || { say "  (skipped: no labwc)"; return; }
+  labwc_start
+  if ! offers_session_lock; then
+    say "  (labwc $(labwc --version 2>/dev/null | awk '{print $2}') offers no ext-session-lock-v1: only the refusal is checked)"
+    lock_refused_here labwc
+  elif [ "$(id -u)" != 0 ]; then
+    say "  (skipped: setting $test_user's password needs root)"
+  else
+    set_lock_password
+    start_lock
+    local main="" other="" output
+    # The scene on one, black on the other: which is which is the layout's.
+    wait_for 10 output_black HEADLESS-1 || wait_for 10 output_black HEADLESS-2
+    sleep 1
+    for output in HEADLESS-1 HEADLESS-2; do
+      if output_black "$output"; then other=$output; else main=$output; fi
+    done
+    if [ -n "$main" ] && [ -n "$other" ]; then
+      pass "labwc: the scene on $main, black on $other"
+      screenshot "$run/labwc-main.png" "$main" && keep_shot "$run/labwc-main.png" lock-labwc-main-output
+      expect_animated "$main" "labwc: the scene"
+      check "labwc: the process started ends with 0 once locked" wait_for 5 started_ended_with 0
+      type_keys "wrong password"
+      check "labwc: a wrong password is said on the prompt" wait_for 8 says_no_on "$main"
+      keep_shot "$run/said-no.png" lock-labwc-wrong-password
+      check "labwc: still locked after a wrong password" running
+    else
+      fail "labwc: not the scene on one output and black on the other (scene on ${main:-none}, black on ${other:-none})"
+    fi
+    as_user timeout 10 wtype -s 300 "gd lock p" -k dead_diaeresis -k a "ss 1" -k Return
+    await_exit 15
+    check "labwc: the right password unlocks: exit code 0 ($code)" [ "$code" = 0 ]
+    check "labwc: the desktop is back" wait_for 5 not output_black "${other:-HEADLESS-1}"
+    clear_lock_password
+  fi
+  compositor_stop
+  compositor_name=""
 }

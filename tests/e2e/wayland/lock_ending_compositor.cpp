@@ -9,6 +9,7 @@
 #include <wayland-server-core.h>
 #include <wayland-server-protocol.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
