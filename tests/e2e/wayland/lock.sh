@@ -121,8 +121,8 @@ test_lock() {
     clear_lock_password
     return
   fi
-  keep_shot "$run/lock1.png" lock-main-output
   expect_animated HEADLESS-1 "lock: the scene on the main output"
+  keep_shot "$run/b.png" lock-main-output
   screenshot "$run/lock2.png" HEADLESS-2
   keep_shot "$run/lock2.png" lock-second-output
   check "lock: the second output black" all_black "$run/lock2.png"
