@@ -220,6 +220,15 @@ test_lock() {
   screenshot "$run/killed.png" HEADLESS-1
   keep_shot "$run/killed.png" lock-after-sigkill
   check "lock: after SIGKILL the desktop stays hidden" not shows_background_only "$run/killed.png"
+
+  # sway takes a new lock in place of one whose client died: how the user gets the session back.
+  start_lock
+  check "lock: a new --lock takes the dead one's place" wait_for 5 started_ended_with 0
+  expect_animated HEADLESS-1 "lock: the new lock's scene"
+  as_user timeout 10 wtype -s 300 "gd lock p" -k dead_diaeresis -k a "ss 1" -k Return
+  await_exit 15
+  check "lock: its password unlocks the session: exit code 0 ($code)" [ "$code" = 0 ]
+  check "lock: the desktop is back" wait_for 5 background_shown HEADLESS-1
   compositor_stop
   clear_lock_password
 }
