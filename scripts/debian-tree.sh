@@ -30,25 +30,8 @@ mirror=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.
 [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
 
 tree=$top/build/debian-$release
-mounts=(dev dev/pts dev/shm proc sys)
 mounted_under_tree() { awk -v t="$tree/" 'index($2, t) == 1' /proc/self/mounts | grep -q .; }
-# The processes started in the tree (a Wine server, a session bus) hold its mounts: each ends first.
-end_processes() {
-  local pid
-  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-    [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$tree" ] && kill -KILL "$pid" 2>/dev/null
-  done
-  sleep 0.5
-}
-unmount() {
-  local i
-  end_processes
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    mountpoint -q "$tree/${mounts[i]}" && { umount "$tree/${mounts[i]}" || umount -l "$tree/${mounts[i]}"; }
-  done
-}
 remove_tree() {
-  unmount
   # Never remove through a mount that is still there: it would reach this machine's /dev.
   if mounted_under_tree; then
     echo "debian-tree: $tree left in place: something is still mounted under it" >&2
@@ -72,9 +55,16 @@ if [ -n "$package" ]; then
   cp "$package" "$tree/root/"
   environment+=("GLIMMERDASH_PACKAGE=/root/$(basename "$package")")
 fi
-mount --bind /dev "$tree/dev"
-mount --bind /dev/pts "$tree/dev/pts"
-mount -t tmpfs tmpfs "$tree/dev/shm"
-mount -t proc proc "$tree/proc"
-mount -t sysfs sysfs "$tree/sys"
-chroot "$tree" env -i "${environment[@]}" bash -c "cd /root/project && $command" </dev/null
+# Namespaces of its own: a pkill in the tree cannot reach this machine's processes, whatever the command
+# leaves running ends with it, and the tree's mounts never appear on this machine, so none can be left.
+# The namespace's first process gets no signal it does not handle, so it ends on one itself, and the
+# kernel then ends every process in the tree. The command, started in the background, would ignore
+# SIGINT and SIGQUIT.
+unshare --mount --pid --fork --kill-child --mount-proc="$tree/proc" bash -c '
+  tree=$1 && shift &&
+    mount --bind /dev "$tree/dev" && mount --bind /dev/pts "$tree/dev/pts" &&
+    mount -t tmpfs tmpfs "$tree/dev/shm" && mount -t sysfs sysfs "$tree/sys" || exit 2
+  trap "exit 143" TERM INT HUP
+  (trap - INT QUIT && exec chroot "$tree" "$@") &
+  wait $!' mount-tree "$tree" \
+  env -i "${environment[@]}" bash -c "cd /root/project && $command" </dev/null
