@@ -35,6 +35,8 @@ stop_saver
 # -geometry, on run_all.sh's 800x600 screen without a window manager: the window is where it asked to be.
 # -display names the server, with DISPLAY naming none.
 while IFS='|' read -r geometry expected; do
+  # The server can hold the last saver's window a moment after that saver has ended.
+  wait_until '! windows_named GlimmerDash' 10
   start_saver -geometry "$geometry"
   if wait_until 'windows_named GlimmerDash' 10; then
     placed=$(xwininfo -id "$(windows_named GlimmerDash)" |
