@@ -22,6 +22,16 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+# Tries the command after $1 until it succeeds, for up to $1 seconds: a bound against a hang
+# only, as a loaded machine may take many seconds to start a program or draw a frame.
+within() {  # seconds command...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
 
 # Warnings fail too: the package has none, so a new one is a change to look at.
 if lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
@@ -152,8 +162,7 @@ start_as_user() {  # log program arguments...
 "${run_as[@]}" sh -c 'exec Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$1" >"$2" 2>&1' sh \
   "$home/display" "$home/xvfb.log" </dev/null &
 user_pids="$!"
-for _ in $(seq 100); do [ -s "$home/display" ] && break; sleep 0.1; done
-[ -s "$home/display" ] || { echo "Xvfb did not start:" >&2; cat "$home/xvfb.log" >&2; exit 2; }
+within 60 test -s "$home/display" || { echo "Xvfb did not start:" >&2; cat "$home/xvfb.log" >&2; exit 2; }
 DISPLAY=":$(cat "$home/display")"
 export DISPLAY
 # And a session bus, over which the settings program shows its list to the accessibility tools.
@@ -210,41 +219,59 @@ grep -qF -- "$line" "$work/page-GLIMMERDASH" && pass "the manual page gives the 
   printf 'selected: 0\n'
 } >"$home/.xscreensaver"
 [ "$(id -u)" -eq 0 ] && chown "$user:" "$home/.xscreensaver"
-lit_and_moving() {  # window what
-  import -window "$1" "$work/a.png" && sleep 1 && import -window "$1" "$work/b.png" || {
-    fail "$2: no screenshot"
-    return
-  }
-  local brightness changed
-  brightness=$(convert "$work/b.png" -colorspace Gray -format '%[fx:mean]' info:)
-  # (compare's exit code says whether they differ)
-  changed=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1 || true)
-  awk -v b="$brightness" -v c="${changed:-0}" 'BEGIN { exit !(b > 0.03 && c > 500) }' &&
-    pass "$2: lit (mean $brightness) and moving ($changed pixels changed)" ||
-    fail "$2: mean brightness $brightness, $changed pixels changed"
+# Within a minute, two screenshots a second apart of the window that $1 prints: the second lit,
+# and more than 500 pixels changed between them. The window is asked for again each time, as a
+# preview may be started again in a new one.
+lit_and_moving() {  # window-command what
+  local end=$((SECONDS + 60)) window brightness changed seen="no screenshot"
+  while :; do
+    if window=$($1) && import -window "$window" "$work/a.png" 2>/dev/null && sleep 1 &&
+      import -window "$window" "$work/b.png" 2>/dev/null; then
+      brightness=$(convert "$work/b.png" -colorspace Gray -format '%[fx:mean]' info:)
+      # (compare's exit code says whether they differ)
+      changed=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1 || true)
+      seen="mean brightness $brightness, ${changed:-no} pixels changed"
+      if awk -v b="$brightness" -v c="${changed:-0}" 'BEGIN { exit !(b > 0.03 && c > 500) }'; then
+        pass "$2: lit (mean $brightness) and moving ($changed pixels changed)"
+        return
+      fi
+    fi
+    [ $SECONDS -lt $end ] || break
+    sleep 0.5
+  done
+  fail "$2: $seen"
 }
 ours() { [ "$(readlink -f "/proc/$1/exe" 2>/dev/null)" = "$(readlink -f "$hack")" ]; }
 
 start_as_user "$work/xscreensaver.log" xscreensaver --no-splash --verbose
-user_pids="$user_pids $!"
-for _ in $(seq 100); do as_user xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
+daemon=$!
+user_pids="$user_pids $daemon"
+daemon_answers() { as_user xscreensaver-command -version >/dev/null 2>&1; }
+if ! within 60 daemon_answers; then
+  kill -0 "$daemon" 2>/dev/null && state="still runs" || state="has ended"
+  fail "xscreensaver answers no xscreensaver-command in a minute; it $state, its log ends:"
+  tail -5 "$work/xscreensaver.log" | sed 's/^/    /'
+fi
 
 start_as_user "$work/settings.log" xscreensaver-settings
 settings=$!
 user_pids="$user_pids $settings"
-preview=""
-for _ in $(seq 150); do
-  preview=$(pgrep -u "$user" -a -x glimmerdash | awk '/--window-id/ { print $1 }' | head -1 || true)
-  [ -n "$preview" ] && break
-  sleep 0.1
-done
+# The settings program's preview as it runs now, and the window it draws in.
+preview_pid() { pgrep -u "$user" -a -x glimmerdash | awk '/--window-id/ { print $1 }' | tail -1; }
+previewing() { [ -n "$(preview_pid)" ]; }
+preview_window() {
+  local pid
+  pid=$(preview_pid)
+  [ -n "$pid" ] && tr '\0' ' ' <"/proc/$pid/cmdline" | grep -oE -- '--window-id [^ ]+' | cut -d' ' -f2
+}
+within 120 previewing || true
+preview=$(preview_pid || true)
 if [ -n "$preview" ] && ours "$preview"; then
-  window=$(tr '\0' ' ' <"/proc/$preview/cmdline" | grep -oE -- '--window-id [^ ]+' | cut -d' ' -f2)
-  pass "xscreensaver-settings previews the hack in window $window"
-  sleep 1.5
-  lit_and_moving "$window" "the settings' preview"
-  # Its list as the accessibility tools read it: the hack under its name.
-  as_user /usr/bin/python3 - >"$work/list" 2>"$work/list.log" <<'PYTHON' || true
+  pass "xscreensaver-settings previews the hack in window $(preview_window)"
+  lit_and_moving preview_window "the settings' preview"
+  # Its list as the accessibility tools read it: the hack under its name, once the list is there.
+  read_list() {
+    as_user /usr/bin/python3 - >"$work/list" 2>"$work/list.log" <<'PYTHON' || true
 import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi
@@ -261,6 +288,9 @@ desktop = Atspi.get_desktop(0)
 for i in range(desktop.get_child_count()):
     cells(desktop.get_child_at_index(i))
 PYTHON
+    grep -qx GlimmerDash "$work/list"
+  }
+  within 60 read_list || true
   grep -qx GlimmerDash "$work/list" && pass "xscreensaver-settings lists the hack as GlimmerDash" ||
     fail "xscreensaver-settings lists no GlimmerDash among $(wc -l <"$work/list") names: $(grep -i glimmer "$work/list")$(tail -2 "$work/list.log")"
 else
@@ -270,17 +300,13 @@ kill "$settings" 2>/dev/null || true
 wait "$settings" 2>/dev/null || true
 
 as_user xscreensaver-command -select 1 >/dev/null 2>&1 || fail "xscreensaver-command -select 1 failed"
-started=""
-for _ in $(seq 150); do
-  started=$(grep -oE 'forked "glimmerdash --root" in pid [0-9]+ on window 0x[0-9a-fA-F]+' "$work/xscreensaver.log" |
-    head -1 || true)
-  [ -n "$started" ] && break
-  sleep 0.1
-done
+forked() { grep -oE 'forked "glimmerdash --root" in pid [0-9]+ on window 0x[0-9a-fA-F]+' "$work/xscreensaver.log" | tail -1; }
+within 120 grep -q 'forked "glimmerdash --root"' "$work/xscreensaver.log" || true
+started=$(forked || true)
+hack_window() { forked | awk '{print $NF}'; }
 if [ -n "$started" ] && ours "$(echo "$started" | awk '{print $6}')"; then
   pass "xscreensaver runs the hack as its first: ${started#forked }"
-  sleep 1.5
-  lit_and_moving "$(echo "$started" | awk '{print $NF}')" "the hack under xscreensaver"
+  lit_and_moving hack_window "the hack under xscreensaver"
 else
   fail "xscreensaver did not run the hack:"; tail -5 "$work/xscreensaver.log" | sed 's/^/    /'
 fi
