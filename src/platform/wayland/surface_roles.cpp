@@ -87,9 +87,18 @@ void WaylandWindowSystem::DestroySurface(std::unique_ptr<NativeSurface>& native)
   if (native->lockSurface) ext_session_lock_surface_v1_destroy(native->lockSurface);
   if (native->viewport) wp_viewport_destroy(native->viewport);
   native->buffers.reset();
-  wl_surface_destroy(native->surface);
+  // Destroyed now, a surface named by an event already read (the pointer
+  // entering the next output's cover as this one goes) is never freed by
+  // libwayland 1.21, which drops such an argument without its reference.
+  wl_surface_set_user_data(native->surface, nullptr);
+  retiredSurfaces_.push_back(native->surface);
   native.reset();
   wl_display_flush(display_);
+}
+
+void WaylandWindowSystem::DestroyRetiredSurfaces() {
+  for (wl_surface* surface : retiredSurfaces_) wl_surface_destroy(surface);
+  retiredSurfaces_.clear();
 }
 
 void WaylandWindowSystem::AwaitConfigure(const NativeSurface& native) {

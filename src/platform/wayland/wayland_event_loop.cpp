@@ -74,6 +74,7 @@ void WaylandWindowSystem::Pump(std::optional<std::uint32_t> timeoutMs) {
     wl_display_cancel_read(display_);
   }
   if (wl_display_dispatch_pending(display_) < 0) CompositorGone();
+  DestroyRetiredSurfaces();  // no event is left to name them
   KeyboardSettled();
   if (lockKeyboard_) TickLock();
   if (count == 2 && (waits[1].revents & POLLIN) != 0) {

@@ -157,13 +157,12 @@ struct WaylandListeners {
     return listener;
   }();
 
+  // No data: a destroyed surface whose wl_surface is kept a while.
   static void SurfaceEnter(void* data, wl_surface*, wl_output* output) {
-    auto* native = static_cast<NativeSurface*>(data);
-    native->owner->SurfaceEntered(*native, output);
+    if (auto* native = static_cast<NativeSurface*>(data)) native->owner->SurfaceEntered(*native, output);
   }
   static void SurfaceLeave(void* data, wl_surface*, wl_output* output) {
-    auto* native = static_cast<NativeSurface*>(data);
-    native->owner->SurfaceLeft(*native, output);
+    if (auto* native = static_cast<NativeSurface*>(data)) native->owner->SurfaceLeft(*native, output);
   }
   // The compositor is bound at version 4 at most: no preferred scale or transform events.
   static constexpr wl_surface_listener kSurface = [] {

@@ -36,6 +36,7 @@ WaylandWindowSystem::~WaylandWindowSystem() {
   prompt_.reset();
   for (auto& [handle, state] : windows_) DestroySurface(Of(*state).native);
   for (auto& [name, cover] : covers_) DestroySurface(cover);
+  DestroyRetiredSurfaces();
   for (const auto& output : outputs_.All()) {
     if (output.place) zxdg_output_v1_destroy(output.place);
     wl_output_destroy(output.proxy);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/linux_windows/linux_window_system.h"
@@ -189,7 +190,9 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   void MakeLayerSurface(NativeSurface& native, const OutputList::Output& output, bool scene);
   // A black cover without a layer shell: a toplevel full screen on its output.
   void MakeCoverToplevel(NativeSurface& cover, const OutputList::Output& output);
+  // Its wl_surface goes once the events already read have been dispatched.
   void DestroySurface(std::unique_ptr<NativeSurface>& native);
+  void DestroyRetiredSurfaces();
   // Dispatches until the surface has had its first configure (or the compositor has gone).
   void AwaitConfigure(const NativeSurface& native);
   void Configured(NativeSurface& native, std::int32_t width, std::int32_t height);
@@ -313,4 +316,6 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   bool wallpaper_ = false;
   bool cannotShow_ = false;
   int signalPipe_ = -1;  // read end: a termination signal came
+  // Destroyed surfaces' wl_surfaces, which an event read but not yet dispatched may name.
+  std::vector<wl_surface*> retiredSurfaces_;
 };
