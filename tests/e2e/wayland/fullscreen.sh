@@ -100,15 +100,7 @@ test_two_outputs() {
   fi
   sway_cursor set 1300 300
   sleep 0.3
-  # wtype's own keyboard joins the seat as it starts: the pause lets the
-  # saver take that keyboard before the key comes. A loaded machine can take
-  # longer than that, and the key is lost: then another wtype's key comes.
-  local try
-  for try in 1 2 3; do
-    as_user wtype -s 300 -k space
-    await_exit 10
-    [ "$code" = running ] || break
-  done
+  press_until_exit space
   check "/s: a key ends it with 0 (exit code $code)" [ "$code" = 0 ]
   compositor_stop
 }

@@ -224,10 +224,21 @@ signal_saver() {  # <signal>
   pid=$(saver_under "$saver_pid") && kill -s "$1" "$pid"
 }
 
+# wtype's own keyboard joins the seat as it starts, and its key is lost when
+# the saver has not taken that keyboard by then (a loaded machine, a slow
+# build): while the saver runs, another wtype pauses longer before its key.
+press_until_exit() {  # <key>
+  local pause
+  for pause in 300 1000 3000; do
+    as_user wtype -s "$pause" -k "$1"
+    await_exit 10
+    [ "$code" = running ] || return 0
+  done
+}
+
 end_saver_by() {  # key|TERM <description>: the saver ended by a key press or by SIGTERM, with 0
   if [ "$1" = key ]; then
-    as_user wtype -s 300 -k space
-    await_exit 5
+    press_until_exit space
     check "$2: a key then ends it with 0 (exit code $code)" [ "$code" = 0 ]
   else
     signal_saver TERM
