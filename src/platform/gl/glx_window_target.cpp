@@ -228,10 +228,11 @@ std::string ProbeGlxRenderer(X11WindowSystem& windows, WindowHandle visualOf, st
   close(channel[1]);
   std::string answer;
   bool answered = true;
+  int status = 0;
   if (child > 0) {
     answered = ReadAnswer(channel[0], answer);
     if (!answered) kill(child, SIGKILL);
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
   close(channel[0]);
@@ -240,6 +241,13 @@ std::string ProbeGlxRenderer(X11WindowSystem& windows, WindowHandle visualOf, st
     return {};
   }
   if (answer.size() > 1 && answer[0] == 'R') return answer.substr(1);
-  failure = answer.size() > 1 ? answer.substr(1) : "the question ended without an answer";
+  if (answer.size() > 1) {
+    failure = answer.substr(1);
+  } else if (WIFSIGNALED(status)) {
+    // Who ended it, as nothing else can tell.
+    failure = "the question ended by signal " + std::to_string(WTERMSIG(status)) + " without an answer";
+  } else {
+    failure = "the question ended without an answer";
+  }
   return {};
 }
