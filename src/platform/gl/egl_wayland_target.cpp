@@ -84,8 +84,7 @@ bool EglWaylandTarget::CreateContext(WindowHandle window, SurfaceSize) {
   context_ = context;
   eglWindowSize_ = {std::max(client.right, 1), std::max(client.bottom, 1)};
   eglWindow_ = wl_egl_window_create(surface, eglWindowSize_.width, eglWindowSize_.height);
-  bufferScale_ = windows_.BufferScaleOf(window);
-  windows_.SetBufferScale(window, bufferScale_);
+  windows_.PrepareBuffers(window, windows_.BufferScaleOf(window));
   if (eglWindow_ != nullptr) {
     surface_ = eglCreateWindowSurface(display, config, reinterpret_cast<EGLNativeWindowType>(eglWindow_), nullptr);
   }
@@ -105,15 +104,15 @@ SurfaceSize EglWaylandTarget::DrawableSize() {
   WindowRect client{0, 0, 0, 0};
   windows_.GetClientRect(window_, client);
   const SurfaceSize size{client.right - client.left, client.bottom - client.top};
-  const std::int32_t scale = windows_.BufferScaleOf(window_);
-  if (eglWindow_ != nullptr && size.width > 0 && size.height > 0 &&
-      (size.width != eglWindowSize_.width || size.height != eglWindowSize_.height || scale != bufferScale_)) {
-    // Both take effect at the next swap, whose buffer has the new size.
+  if (eglWindow_ == nullptr || size.width <= 0 || size.height <= 0) return size;
+  // All take effect at the next swap, whose buffer has the new size. A
+  // viewport's destination may change while the pixels stay (1920 x 1080
+  // at scale 1, and at 1.5).
+  if (size.width != eglWindowSize_.width || size.height != eglWindowSize_.height) {
     wl_egl_window_resize(eglWindow_, size.width, size.height, 0, 0);
     eglWindowSize_ = size;
-    windows_.SetBufferScale(window_, scale);
-    bufferScale_ = scale;
   }
+  windows_.PrepareBuffers(window_, windows_.BufferScaleOf(window_));
   return size;
 }
 

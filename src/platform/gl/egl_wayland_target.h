@@ -29,7 +29,6 @@ class EglWaylandTarget final : public GlTarget {
   WindowHandle window_ = kNoWindow;
   wl_egl_window* eglWindow_ = nullptr;
   SurfaceSize eglWindowSize_{0, 0};
-  std::int32_t bufferScale_ = 1;
   void* display_ = nullptr;  // EGLDisplay
   void* surface_ = nullptr;  // EGLSurface
   void* context_ = nullptr;  // EGLContext

@@ -21,6 +21,7 @@ class OutputList {
     // where the compositor has it (wlroots puts 0, 0 in wl_output.geometry).
     std::int32_t x = 0;
     std::int32_t y = 0;
+    std::int32_t logicalWidth = 0;  // xdg-output's, 0 until it says it
     zxdg_output_v1* place = nullptr;
     bool described = false;      // its first "done" has come
   };

@@ -83,5 +83,6 @@ void WaylandWindowSystem::ShowPrompt() {
   if (!scene || !scene->native || !scene->native->configured) return;
   NativeSurface& native = *scene->native;
   if (!prompt_) prompt_ = std::make_unique<PromptSurface>(compositor_, subcompositor_, shm_, native.surface);
-  prompt_->Show(lockController_->View(), native.width, native.height, native.scale);
+  // Drawn at a whole scale: at a fractional one, the compositor shrinks it.
+  prompt_->Show(lockController_->View(), native.width, native.height, (native.scale + kScaleUnit - 1) / kScaleUnit);
 }

@@ -43,10 +43,9 @@ WindowSurfaces::WholePicture WaylandWindowSystem::SurfaceForWholePicture(WindowH
   if (screen_.Empty()) LinuxWindowSystem::SurfaceOf(kNoWindow);
   if (screen_.width != width || screen_.height != height) return {};
   CommitHeldFrame();
-  // Its buffers are the screen's size, at the surface's own scale, unstretched.
-  const bool asShown = native->configured && !native->viewport && native->width * native->scale == width &&
-                       native->height * native->scale == height &&
-                       ScaleThatFits(native->width, native->height, native->scale) == native->scale;
+  // Its buffers are the screen's size, at the surface's own scale.
+  const BufferShape shape = native->configured ? ShapeOf(*native) : BufferShape{};
+  const bool asShown = shape.drawnScale == native->scale && shape.width == width && shape.height == height;
   if (asShown && native->buffers->LendTo(screen_)) return {&screen_, kOpaqueBits};
   native->buffers->ReclaimIfBusy(screen_);
   return {&screen_, 0};
@@ -103,18 +102,31 @@ const PixelSurface* WaylandWindowSystem::PictureOf(const NativeSurface& native) 
   return state && !state->glPicture ? state->showing : nullptr;
 }
 
+WaylandWindowSystem::BufferShape WaylandWindowSystem::ShapeOf(const NativeSurface& native) const {
+  // Shown through a viewport, buffers of any size fill the surface.
+  const bool viewed = native.fractionalScale != nullptr;
+  const std::int64_t width = PixelsAtScale(native.width, native.scale);
+  const std::int64_t height = PixelsAtScale(native.height, native.scale);
+  if (viewed && CompositorsShow(width, height)) {
+    return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), native.scale, 1};
+  }
+  const std::int32_t whole = ScaleThatFits(native.width, native.height, std::max(native.scale / kScaleUnit, 1));
+  if (whole == 0) return {};
+  return {native.width * whole, native.height * whole, WholeScale(whole), viewed ? 1 : whole};
+}
+
 void WaylandWindowSystem::Commit(NativeSurface& native, const PixelSurface& picture) {
   // A stretched surface's buffer is the picture; the compositor stretches it to the output.
-  const bool stretched = native.viewport && !picture.Empty();
+  const bool stretched = native.coveredOutput != 0 && native.viewport && !picture.Empty();
   const bool sized = !stretched && native.width > 0 && native.height > 0;
   // Past what a wl_shm pool holds or a compositor shows, the buffers have
   // fewer pixels than the picture, and the compositor enlarges them.
-  const std::int32_t scale = sized ? ScaleThatFits(native.width, native.height, native.scale) : 1;
-  const std::int32_t width = sized ? native.width * scale : picture.width;
-  const std::int32_t height = sized ? native.height * scale : picture.height;
-  if (scale == 0 || (!picture.Empty() && !FitsInShmPool(width, height))) {
-    CannotShow(sized ? std::int64_t{native.width} * native.scale : width,
-               sized ? std::int64_t{native.height} * native.scale : height);
+  const BufferShape shape = sized ? ShapeOf(native) : BufferShape{picture.width, picture.height, kScaleUnit, 1};
+  const std::int32_t width = shape.width;
+  const std::int32_t height = shape.height;
+  if (shape.bufferScale == 0 || (!picture.Empty() && !FitsInShmPool(width, height))) {
+    CannotShow(sized ? PixelsAtScale(native.width, native.scale) : width,
+               sized ? PixelsAtScale(native.height, native.scale) : height);
     return;
   }
   // A picture drawn in a free buffer is shown from it as it is.
@@ -124,14 +136,15 @@ void WaylandWindowSystem::Commit(NativeSurface& native, const PixelSurface& pict
     native.pending = true;
     return;
   }
-  if (!drawnIn && sized && scale != native.scale) {
-    CopyOpaqueAtScale(free.pixels, width, height, picture, native.scale, scale);
+  if (!drawnIn && sized && shape.drawnScale != native.scale) {
+    CopyOpaqueAtScale(free.pixels, width, height, picture, native.scale, shape.drawnScale);
   } else if (!drawnIn) {
     CopyOpaque(free.pixels, width, height, picture);
   }
-  if (scale != native.committedScale) {
-    wl_surface_set_buffer_scale(native.surface, scale);
-    native.committedScale = scale;
+  SizeDestination(native);
+  if (shape.bufferScale != native.committedScale) {
+    wl_surface_set_buffer_scale(native.surface, shape.bufferScale);
+    native.committedScale = shape.bufferScale;
   }
   wl_surface_attach(native.surface, free.buffer, 0, 0);
   if (compositorVersion_ >= 4) {

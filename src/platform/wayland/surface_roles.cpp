@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "fractional-scale-client.h"
 #include "platform/messages.h"
 #include "platform/wayland/native_surface.h"
 #include "platform/wayland/shm_buffers.h"
@@ -85,6 +86,7 @@ void WaylandWindowSystem::DestroySurface(std::unique_ptr<NativeSurface>& native)
   if (native->xdg) xdg_surface_destroy(native->xdg);
   if (native->layer) zwlr_layer_surface_v1_destroy(native->layer);
   if (native->lockSurface) ext_session_lock_surface_v1_destroy(native->lockSurface);
+  if (native->fractionalScale) wp_fractional_scale_v1_destroy(native->fractionalScale);
   if (native->viewport) wp_viewport_destroy(native->viewport);
   native->buffers.reset();
   // Destroyed now, a surface named by an event already read (the pointer
@@ -132,24 +134,25 @@ void WaylandWindowSystem::Configured(NativeSurface& native, std::int32_t width, 
   if (first) native.scale = ScaleFor(native);
   const bool sizedByCompositor = native.layer || native.lockSurface || state->fullScreen || state->kind == Kind::Frame;
   if (!sizedByCompositor) {
-    native.width = state->width / native.scale;  // a dialog's size is fixed
-    native.height = state->height / native.scale;
+    native.width = UnitsHolding(state->width, native.scale);  // a dialog's size is fixed
+    native.height = UnitsHolding(state->height, native.scale);
   } else if (native.layer || native.lockSurface || (width > 0 && height > 0)) {
     native.width = width;
     native.height = height;
   } else if (first) {
     // A toplevel the compositor leaves the size of keeps its own: a frame's
     // asked size, in surface units; a full-screen window's, in pixels.
-    const std::int32_t units = state->fullScreen ? native.scale : 1;
-    native.width = std::max(state->width / units, 1);
-    native.height = std::max(state->height / units, 1);
+    const std::int32_t units = state->fullScreen ? native.scale : kScaleUnit;
+    native.width = std::max(UnitsHolding(state->width, units), 1);
+    native.height = std::max(UnitsHolding(state->height, units), 1);
   }
   FollowSize(native, *state, first);
 }
 
 void WaylandWindowSystem::FollowSize(NativeSurface& native, WaylandWindow& state, bool first) {
-  const std::int32_t width = native.width * native.scale;
-  const std::int32_t height = native.height * native.scale;
+  // Past 2^31 no buffer fits, which the commit says.
+  const auto width = static_cast<std::int32_t>(PixelsAtScale(native.width, native.scale));
+  const auto height = static_cast<std::int32_t>(PixelsAtScale(native.height, native.scale));
   const bool resized = width != state.width || height != state.height;
   if (resized && state.kind != Kind::Dialog) {
     state.width = width;

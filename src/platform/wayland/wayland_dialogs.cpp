@@ -3,6 +3,7 @@
 // message loop, a message box a line on stderr.
 #include <wayland-client.h>
 
+#include "platform/dpi_scale.h"
 #include "platform/linux_windows/modal_dialogs.h"
 #include "platform/linux_windows/window_classes.h"
 #include "platform/wayland/native_surface.h"
@@ -17,16 +18,17 @@ std::intptr_t WaylandWindowSystem::DialogBoxParam(ModuleHandle, std::uint32_t te
   if (!frame) return -1;
   const WindowHandle window = NewHandle();
   auto native = MakeSurface(window);
-  native->scale = dpi / 96;
-  // A buffer is whole surface units: the client area grows to the next
-  // multiple of the scale (at 192 dpi the panel's 333 rows become 334).
-  const auto whole = [&](std::int32_t pixels) { return (pixels + native->scale - 1) / native->scale * native->scale; };
-  const std::int32_t width = whole(frame->width);
-  const std::int32_t height = whole(frame->height);
+  AskPreferredScale(*native);
+  native->scale = WholeScale(dpi) / kLayoutDpi;
+  // A buffer is whole surface units: the client area grows to the pixels of
+  // the fewest units that hold it (at 192 dpi the panel's 333 rows become 334).
+  const std::int32_t units[] = {UnitsHolding(frame->width, native->scale), UnitsHolding(frame->height, native->scale)};
+  const auto width = static_cast<std::int32_t>(PixelsAtScale(units[0], native->scale));
+  const auto height = static_cast<std::int32_t>(PixelsAtScale(units[1], native->scale));
   MakeToplevel(*native, frame->caption);
   // A modal frame: the compositor offers no resizing.
-  xdg_toplevel_set_min_size(native->toplevel, width / native->scale, height / native->scale);
-  xdg_toplevel_set_max_size(native->toplevel, width / native->scale, height / native->scale);
+  xdg_toplevel_set_min_size(native->toplevel, units[0], units[1]);
+  xdg_toplevel_set_max_size(native->toplevel, units[0], units[1]);
   if (const WaylandWindow* owner = Find(parent); owner && owner->native && owner->native->toplevel) {
     xdg_toplevel_set_parent(native->toplevel, owner->native->toplevel);
   }

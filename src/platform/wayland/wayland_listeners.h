@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ext-session-lock-client.h"
+#include "fractional-scale-client.h"
 #include "layer-shell-client.h"
 #include "platform/wayland/native_surface.h"
 #include "platform/wayland/wayland_window_system.h"
@@ -40,6 +41,9 @@ struct WaylandListeners {
       self->decorations_ = static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
     } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
       self->viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+    } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
+      self->fractionalScales_ =
+          static_cast<wp_fractional_scale_manager_v1*>(bind(&wp_fractional_scale_manager_v1_interface, 1));
     } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
       self->subcompositor_ = static_cast<wl_subcompositor*>(bind(&wl_subcompositor_interface, 1));
     } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
@@ -211,7 +215,9 @@ struct WaylandListeners {
       known->y = y;
     }
   }
-  static void LogicalSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+  static void LogicalSize(void* data, zxdg_output_v1* place, std::int32_t width, std::int32_t) {
+    if (auto* known = static_cast<System*>(data)->outputs_.FindPlace(place)) known->logicalWidth = width;
+  }
   static void PlaceDone(void*, zxdg_output_v1*) {}
   static constexpr zxdg_output_v1_listener kOutputPlace = [] {
     zxdg_output_v1_listener listener{};
@@ -232,6 +238,12 @@ struct WaylandListeners {
     native->owner->Configured(*native, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   }
   static constexpr ext_session_lock_surface_v1_listener kLockSurface{&LockSurfaceConfigure};
+
+  static void PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
+    auto* native = static_cast<NativeSurface*>(data);
+    native->owner->PreferredScaleChanged(*native, static_cast<std::int32_t>(std::min(scale, 0x7FFFFFFFu)));
+  }
+  static constexpr wp_fractional_scale_v1_listener kFractionalScale{&PreferredScale};
 
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
     auto* native = static_cast<NativeSurface*>(data);

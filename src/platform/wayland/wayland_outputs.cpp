@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "fractional-scale-client.h"
 #include "platform/dpi_scale.h"
 #include "platform/wayland/native_surface.h"
 #include "platform/wayland/wayland_listeners.h"
@@ -71,27 +72,48 @@ void WaylandWindowSystem::SurfaceLeft(NativeSurface& native, wl_output* output) 
 
 // Scales.
 
+std::int32_t WaylandWindowSystem::ScaleOfOutput(const OutputList::Output& output, bool fractions) const {
+  // wl_surface.set_buffer_scale came with wl_surface 3.
+  if (compositorVersion_ < 3) return kScaleUnit;
+  const std::int32_t layout = ScaleOfLayoutSize(OutputList::PixelWidth(output), output.logicalWidth);
+  return fractions && layout > 0 ? layout : WholeScale(std::max(output.scale, 1));
+}
+
 std::int32_t WaylandWindowSystem::MainOutputScale() const {
   const OutputList::Output* main = outputs_.Main();
-  // wl_surface.set_buffer_scale came with wl_surface 3.
-  return compositorVersion_ >= 3 && main ? std::max(main->scale, 1) : 1;
+  return main ? ScaleOfOutput(*main, OffersFractionalScales()) : kScaleUnit;
 }
 
 std::int32_t WaylandWindowSystem::ScaleFor(NativeSurface& native) {
   // Black gains nothing from more pixels, nor a wallpaper the compositor stretches.
-  if (compositorVersion_ < 3 || native.coveredOutput != 0) return 1;
+  if (compositorVersion_ < 3 || native.coveredOutput != 0) return kScaleUnit;
   const WaylandWindow* state = Find(native.window);
   if (!state || state->kind == Kind::Dialog) return native.scale;
+  const bool fractions = native.fractionalScale != nullptr;
+  if (fractions && native.preferredScale > 0) return native.preferredScale;
   std::int32_t scale = 0;
   for (wl_output* output : native.entered) {
-    if (const auto* known = outputs_.Find(output)) scale = std::max(scale, known->scale);
+    if (const auto* known = outputs_.Find(output)) scale = std::max(scale, ScaleOfOutput(*known, fractions));
   }
   // Before the compositor says where it is: where it was put, else the main output.
   if (scale == 0) {
     const auto* placed = outputs_.Find(native.output);
-    scale = placed ? placed->scale : MainOutputScale();
+    scale = placed ? ScaleOfOutput(*placed, fractions) : MainOutputScale();
   }
-  return std::max(scale, 1);
+  return scale;
+}
+
+void WaylandWindowSystem::AskPreferredScale(NativeSurface& native) {
+  if (!OffersFractionalScales()) return;
+  native.viewport = wp_viewporter_get_viewport(viewporter_, native.surface);
+  native.fractionalScale = wp_fractional_scale_manager_v1_get_fractional_scale(fractionalScales_, native.surface);
+  wp_fractional_scale_v1_add_listener(native.fractionalScale, &WaylandListeners::kFractionalScale, &native);
+}
+
+void WaylandWindowSystem::PreferredScaleChanged(NativeSurface& native, std::int32_t scale) {
+  if (scale <= 0) return;
+  native.preferredScale = scale;
+  FollowScale(native);
 }
 
 void WaylandWindowSystem::FollowScale(NativeSurface& native) {
@@ -103,22 +125,38 @@ void WaylandWindowSystem::FollowScale(NativeSurface& native) {
   if (native.configured && native.coveredOutput == 0 && state) FollowSize(native, *state, false);
 }
 
-std::int32_t WaylandWindowSystem::BufferScaleOf(WindowHandle window) {
+std::int32_t WaylandWindowSystem::ScaleOf(WindowHandle window) {
   const WaylandWindow* state = Find(window);
-  return state && state->native ? state->native->scale : 1;
+  return state && state->native ? state->native->scale : kScaleUnit;
 }
 
-void WaylandWindowSystem::SetBufferScale(WindowHandle window, std::int32_t scale) {
+std::int32_t WaylandWindowSystem::BufferScaleOf(WindowHandle window) {
+  const WaylandWindow* state = Find(window);
+  if (!state || !state->native || state->native->fractionalScale) return 1;
+  return std::max(state->native->scale / kScaleUnit, 1);
+}
+
+void WaylandWindowSystem::PrepareBuffers(WindowHandle window, std::int32_t scale) {
   WaylandWindow* state = Find(window);
   NativeSurface* native = state ? state->native.get() : nullptr;
-  if (!native || scale == native->committedScale) return;
+  if (!native) return;
+  SizeDestination(*native);
+  if (scale == native->committedScale) return;
   wl_surface_set_buffer_scale(native->surface, scale);
   native->committedScale = scale;
 }
 
+void WaylandWindowSystem::SizeDestination(NativeSurface& native) {
+  const bool changed = native.width != native.destinationWidth || native.height != native.destinationHeight;
+  if (!native.fractionalScale || !changed || native.width <= 0 || native.height <= 0) return;
+  wp_viewport_set_destination(native.viewport, native.width, native.height);
+  native.destinationWidth = native.width;
+  native.destinationHeight = native.height;
+}
+
 std::int32_t WaylandWindowSystem::DpiForWindow(WindowHandle window) {
   const WaylandWindow* state = Find(window);
-  return ClampDpi(96 * (state && state->native ? state->native->scale : MainOutputScale()));
+  return ClampDpi(DpiAtScale(state && state->native ? state->native->scale : MainOutputScale()));
 }
 
 void WaylandWindowSystem::CoverOutputs() {

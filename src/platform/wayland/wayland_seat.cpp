@@ -153,9 +153,9 @@ void WaylandWindowSystem::PointerEntered(std::uint32_t serial, wl_surface* surfa
 
 void WaylandWindowSystem::PointerMoved(double x, double y) {
   // Surface units to the window's pixels.
-  const std::int32_t scale = BufferScaleOf(pointerFocus_);
-  pointerX_ = static_cast<int>(x * scale);
-  pointerY_ = static_cast<int>(y * scale);
+  const std::int32_t scale = ScaleOf(pointerFocus_);
+  pointerX_ = static_cast<int>(PixelPosition(x, scale));
+  pointerY_ = static_cast<int>(PixelPosition(y, scale));
   const WindowHandle window = pointerFocus_;
   if (!TakesInput(window)) return;
   CallProcedure(window, msg::kSetCursor, window, kHitClient | static_cast<std::intptr_t>(msg::kMouseMove) << 16);

@@ -48,6 +48,7 @@ WaylandWindowSystem::~WaylandWindowSystem() {
   if (keyState_) xkb_state_unref(keyState_);
   if (keymap_) xkb_keymap_unref(keymap_);
   if (xkb_) xkb_context_unref(xkb_);
+  if (fractionalScales_) wp_fractional_scale_manager_v1_destroy(fractionalScales_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (subcompositor_) wl_subcompositor_destroy(subcompositor_);
   // A lock still held is left as it is: the compositor keeps the session
@@ -69,6 +70,7 @@ WindowHandle WaylandWindowSystem::CreateFrameWindow(std::int32_t width, std::int
   auto state = std::make_unique<WaylandWindow>();
   DescribeFrame(*state, kAppId, title, width, height);
   state->native = MakeSurface(window);
+  AskPreferredScale(*state->native);
   MakeToplevel(*state->native, title);
   wl_surface_commit(state->native->surface);
   NativeSurface& native = *state->native;
@@ -131,6 +133,7 @@ WindowHandle WaylandWindowSystem::CreateWindowEx(const WindowCreation& creation)
   WaylandWindow* state = Find(window);
   if (!child && (creation.style & msg::kWsVisible) != 0) {
     state->native = MakeSurface(window);
+    AskPreferredScale(*state->native);
     const OutputList::Output* main = outputs_.Main();
     if (state->fullScreen && locked_ && main) {
       MakeLockSurface(*state->native, *main);

@@ -37,6 +37,7 @@ struct xkb_keymap;
 struct xkb_state;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
+struct wp_fractional_scale_manager_v1;
 struct wp_viewporter;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
@@ -61,8 +62,13 @@ struct zxdg_toplevel_decoration_v1;
 // Windows are sized in the pixels of the outputs they are on: a surface on
 // an output of scale 2 has buffers of twice its size each way, set as its
 // buffer scale, and its window's client area, pointer positions and dpi
-// (192) are in those pixels. A dialog keeps the scale it was laid out at;
-// the black covers are drawn at scale 1.
+// (192) are in those pixels. Where the compositor offers fractional scales
+// (wp_fractional_scale_v1 with wp_viewporter) a surface takes the scale it
+// prefers for it, 1.5 too: at 1.5 a surface of 1280 x 720 has buffers of
+// 1920 x 1080, shown through a viewport at its size, and the dpi is 144.
+// Elsewhere a fractional output scale reaches us rounded up, and the
+// compositor shrinks what we draw. A dialog keeps the scale it was laid
+// out at; the black covers are drawn at scale 1.
 //
 // A locked session's full-screen window is a lock surface instead, and every
 // other output has a black one (LockSession).
@@ -98,14 +104,16 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   WindowHandle CreateFrameWindow(std::int32_t width, std::int32_t height, std::string_view title);
 
   // For EGL: the connection and a window's surface (nullptr when it has none),
-  // and the buffer scale its buffers are to have (1 where it cannot be set).
+  // and the buffer scale its buffers, of its client area's size, are to
+  // have (1 where it cannot be set, and where a viewport sizes the surface).
   wl_display* Display() const { return display_; }
   wl_surface* WaylandSurfaceOf(WindowHandle window);
   std::int32_t BufferScaleOf(WindowHandle window);
-  // Sets the scale the surface's next committed buffer is taken at, unless
-  // the surface has it already: whoever drew on it before (another context,
-  // the software picture) may have left one.
-  void SetBufferScale(WindowHandle window, std::int32_t scale);
+  // Readies the surface for its next committed buffer: the scale it is
+  // taken at, unless the surface has it already (whoever drew on it before,
+  // another context or the software picture, may have left one), and the
+  // viewport's destination, where it has one, at the surface's size.
+  void PrepareBuffers(WindowHandle window, std::int32_t scale);
 
   // WindowSurfaces: the screen is also on every output of a wallpaper. A
   // whole picture of the screen is drawn straight into a free buffer of the
@@ -172,10 +180,20 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   void GlobalRemoved(std::uint32_t name);
   void SurfaceEntered(NativeSurface& native, wl_output* output);
   void SurfaceLeft(NativeSurface& native, wl_output* output);
-  // The scale a surface's buffers are to have: the largest of its outputs'
-  // (before it is on one, the output it was made for, else the first).
+  // The scale a surface's buffers are to have, in 120ths: the compositor's
+  // preferred one where it says it, else the largest of its outputs'
+  // (before it is on one, the output it was made for, else the main one).
   std::int32_t ScaleFor(NativeSurface& native);
+  // Whole, or the layout's scale where surfaces can take fractions of one:
+  // the pixels over xdg-output's logical size.
+  std::int32_t ScaleOfOutput(const OutputList::Output& output, bool fractions) const;
   std::int32_t MainOutputScale() const;
+  bool OffersFractionalScales() const { return fractionalScales_ != nullptr && viewporter_ != nullptr; }
+  // A window's surface sized by the scale the compositor prefers for it, fractions too, where it offers them.
+  void AskPreferredScale(NativeSurface& native);
+  void PreferredScaleChanged(NativeSurface& native, std::int32_t scale);
+  // The scale of a window's surface, in 120ths (1 without one).
+  std::int32_t ScaleOf(WindowHandle window);
   // A new scale from its outputs: the window's size follows it.
   void FollowScale(NativeSurface& native);
   // Covers the outputs without a surface of the full-screen window, when
@@ -208,6 +226,19 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   NativeSurface* ScreenShownBy();
   // Puts the picture into a free buffer and commits it, asking for the next frame callback.
   void Commit(NativeSurface& native, const PixelSurface& picture);
+  // The size a sized surface's buffers have, the scale they are drawn at
+  // (in 120ths) and their buffer scale: its pixels at its own scale, or past
+  // what a compositor shows, at the largest whole scale that fits, which the
+  // compositor enlarges (0: none fits).
+  struct BufferShape {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t drawnScale = 0;
+    std::int32_t bufferScale = 0;
+  };
+  BufferShape ShapeOf(const NativeSurface& native) const;
+  // A viewport's destination at the surface's size, when it has changed.
+  void SizeDestination(NativeSurface& native);
   // A surface no buffer of which fits in a wl_shm pool: one line, and the
   // message loop ends with 1.
   void CannotShow(std::int64_t width, std::int64_t height);
@@ -280,6 +311,7 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScales_ = nullptr;
   wl_subcompositor* subcompositor_ = nullptr;
   zxdg_output_manager_v1* outputPlaces_ = nullptr;
   ext_session_lock_manager_v1* lockManager_ = nullptr;
