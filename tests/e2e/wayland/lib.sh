@@ -12,7 +12,8 @@ say() { printf '%s\n' "$*"; }
 pass() { say "  ok: $*"; }
 fail() {
   say "  FAIL: $*"
-  [ -s "${saver_log:-}" ] && sed 's/^/    saver: /' "$saver_log"
+  # Without libwayland's trace of the requests (saver_traced).
+  [ -s "${saver_log:-}" ] && sed '/^\[ *[0-9]*\.[0-9]*\] /d; s/^/    saver: /' "$saver_log"
   failures=$((failures + 1))
 }
 
@@ -198,12 +199,13 @@ compositor_stop() {
 # The saver in the background as the user, in its own settings folder
 # ($run/home), bounded by `timeout` so that a hang cannot stall the suite:
 # generous, as comparing its pictures on a loaded machine takes a minute.
+# With saver_traced set, its log also has libwayland's trace of what it sent.
 start_saver() {  # <arguments...>
   saver_log=$run/saver.log
   mkdir -p "$run/home"
   chown "$test_user" "$run/home"
   (cd "$run/home" && exec "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$run/home" LANG=C.UTF-8 \
-    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" timeout "${saver_timeout:-240}" "$saver" "$@") >"$saver_log" 2>&1 &
+    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" ${saver_traced:+WAYLAND_DEBUG=client} timeout "${saver_timeout:-240}" "$saver" "$@") >"$saver_log" 2>&1 &
   saver_pid=$!
 }
 
