@@ -91,3 +91,38 @@ test_fractional_round_trip() {
     compositor_stop
   done
 }
+
+# The panel opened at 1.5 is laid out at 144 dpi: 534 x 249 pixels, 356 x 166
+# in the layout, as glimmerdash-render --panel --dpi 144 draws it, pixel for
+# pixel. It is moved to even layout coordinates, whole pixels of the output,
+# as sway resamples a surface placed between two.
+panel_at_144_is_rendered_one() {
+  local rendered=$run/panel-144-rendered.png shown=$run/panel-144-shown.png rect
+  (cd "$run/render-home" && "$build_tree/glimmerdash-render" --panel "$rendered" --dpi 144 >/dev/null 2>&1) || return 1
+  as_user swaymsg "[title=\"$panel_title\"] move position 460 276" >/dev/null
+  wait_for 5 [ "$(panel_rect | cut -d' ' -f1,2)" = "460 276" ] || return 1
+  as_user swaymsg seat - cursor set 1000 700 >/dev/null
+  sleep 0.3
+  read -r -a rect <<<"$(panel_rect)"
+  rm -f "$run/shots/"*.png
+  as_user grim -g "${rect[0]},${rect[1]} ${rect[2]}x${rect[3]}" "$run/shots/panel.png" || return 1
+  cp "$run/shots/panel.png" "$shown"
+  keep_shot "$shown" panel-scale-1_5
+  shown_size=$(image_size "$shown")
+  [ "$(compare -metric AE "$shown" "$rendered" null: 2>&1 | sed 's/ .*//')" = 0 ]
+}
+
+test_fractional_panel() {
+  say "== the settings panel on an output at scale 1.5"
+  fractional_sway_start 1920x1080:1.5 || return
+  mkdir -p "$run/render-home"
+  local size="" shown_size="" as_rendered=""
+  saver_traced=1 panel_case "at scale 1.5, SET" \
+    'size=$(panel_rect | cut -d" " -f3,4); panel_at_144_is_rendered_one && as_rendered=yes; click_panel 100 120' \
+    1 "0 30 0"
+  check "panel at scale 1.5: 356x166 in the layout (${size/ /x})" [ "$size" = "356 166" ]
+  check "panel at scale 1.5: 534x249 pixels ($shown_size)" [ "$shown_size" = 534x249 ]
+  check "panel at scale 1.5: its buffers are 534x249 ($(buffers_text))" last_buffer_is 534x249
+  check "panel at scale 1.5: the picture is glimmerdash-render --panel --dpi 144's" [ "$as_rendered" = yes ]
+  compositor_stop
+}

@@ -11,7 +11,7 @@ for part in parity fullscreen outputs_going outputs_churn hidpi fractional fallb
 done
 
 wayland_setup "${1:?usage: run_all.sh <native build tree>}"
-only=${GLIMMERDASH_WAYLAND_TESTS:-two_outputs cursor_hidden_at_start main_output second_saver first_output_gone outputs_churn one_output hidpi scale_round_trip fractional_scale fractional_round_trip fallback fallback_every_output fallback_close_rules fallback_on_mutter kwin_every_output idle panel panel_hidpi panel_beyond_shm gl wallpaper wallpaper_without_layer_shell sway_recipes window window_hidpi x11_only_modes no_compositor compositor_dies lock lock_without_protocol lock_finished lock_under_swayidle lock_on_labwc window_system unseen_output_off unseen_wallpaper_covered}
+only=${GLIMMERDASH_WAYLAND_TESTS:-two_outputs cursor_hidden_at_start main_output second_saver first_output_gone outputs_churn one_output hidpi scale_round_trip fractional_scale fractional_round_trip fractional_panel fallback fallback_every_output fallback_close_rules fallback_on_mutter kwin_every_output idle panel panel_hidpi panel_beyond_shm gl wallpaper wallpaper_without_layer_shell sway_recipes window window_hidpi x11_only_modes no_compositor compositor_dies lock lock_without_protocol lock_finished lock_under_swayidle lock_on_labwc window_system unseen_output_off unseen_wallpaper_covered}
 for name in $only; do
   "test_$name"
 done
