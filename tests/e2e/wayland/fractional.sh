@@ -45,6 +45,10 @@ shown_at() {  # <WxH pixels> <WxH units>
     [ "$(image_size "$run/fractional.png")" = "$1" ] && [ "$(pixels_of_colour "$run/fractional.png" "$background")" = 0 ]
 }
 
+last_buffer_shown() {  # <WxH pixels> <WxH units>
+  [ "$(buffers_made | tail -1)" = "$1" ] && shown_at "$@"
+}
+
 test_fractional_scale() {
   say "== /s on an output at scale 1.5 (1920x1080 pixels, 1280x720 in the layout)"
   local what arguments
@@ -64,7 +68,10 @@ test_fractional_scale() {
 }
 
 # Started at scale 1, the output goes to 1.5 and back: the buffers stay the
-# output's 1920 x 1080 pixels while the surface goes to 1280 x 720 units and back.
+# output's 1920 x 1080 pixels while the surface goes to 1280 x 720 units and
+# back. Between the compositor's new scale and its new size one frame may be
+# drawn at the one without the other (2880 x 1620 at 1.5): what counts is
+# where the buffers end.
 test_fractional_round_trip() {
   say "== /s on an output going from scale 1 to 1.5 and back"
   local what arguments
@@ -81,11 +88,11 @@ test_fractional_round_trip() {
     for step in "1.5 1280x720" "1 1920x1080"; do
       as_user swaymsg output HEADLESS-1 scale "${step% *}" >/dev/null
       # Bounded only against a hang: a loaded machine takes its time to redraw.
-      wait_for 15 shown_at 1920x1080 "${step#* }"
+      wait_for 15 last_buffer_shown 1920x1080 "${step#* }"
       keep_shot "$run/fractional.png" "fractional-round-trip-${step% *}-${what//[^a-z0-9]/_}"
       check "$what, scale ${step% *}: covered, at ${step#* } in the layout (viewport destination $(last_destination))" \
         shown_at 1920x1080 "${step#* }"
-      check "$what, scale ${step% *}: its buffers are 1920x1080 ($(buffers_text))" last_buffer_is 1920x1080
+      check "$what, scale ${step% *}: its buffers end at 1920x1080 ($(buffers_text))" [ "$(buffers_made | tail -1)" = 1920x1080 ]
     done
     end_saver_by key "$what, scale 1 to 1.5 and back"
     compositor_stop
