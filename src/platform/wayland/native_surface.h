@@ -32,6 +32,7 @@ struct WaylandWindowSystem::NativeSurface {
   wp_viewport* viewport = nullptr;
   wp_fractional_scale_v1* fractionalScale = nullptr;
   std::int32_t preferredScale = 0;  // in 120ths; 0 until the compositor says it
+  wl_callback* scaleSettled = nullptr;  // a new preferred scale waits for the configure sent with it
   std::int32_t destinationWidth = 0;  // the viewport's destination last set (surface units)
   std::int32_t destinationHeight = 0;
   wl_callback* frame = nullptr;

@@ -86,6 +86,7 @@ void WaylandWindowSystem::DestroySurface(std::unique_ptr<NativeSurface>& native)
   if (native->xdg) xdg_surface_destroy(native->xdg);
   if (native->layer) zwlr_layer_surface_v1_destroy(native->layer);
   if (native->lockSurface) ext_session_lock_surface_v1_destroy(native->lockSurface);
+  if (native->scaleSettled) wl_callback_destroy(native->scaleSettled);
   if (native->fractionalScale) wp_fractional_scale_v1_destroy(native->fractionalScale);
   if (native->viewport) wp_viewport_destroy(native->viewport);
   native->buffers.reset();
@@ -131,7 +132,8 @@ void WaylandWindowSystem::Configured(NativeSurface& native, std::int32_t width, 
   }
   WaylandWindow* state = Find(native.window);
   if (!state) return;
-  if (first) native.scale = ScaleFor(native);
+  // The size comes with the scale the compositor said just before it.
+  if (first || native.scaleSettled) native.scale = ScaleFor(native);
   const bool sizedByCompositor = native.layer || native.lockSurface || state->fullScreen || state->kind == Kind::Frame;
   if (!sizedByCompositor) {
     native.width = UnitsHolding(state->width, native.scale);  // a dialog's size is fixed

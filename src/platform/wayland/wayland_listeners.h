@@ -244,6 +244,12 @@ struct WaylandListeners {
     native->owner->PreferredScaleChanged(*native, static_cast<std::int32_t>(std::min(scale, 0x7FFFFFFFu)));
   }
   static constexpr wp_fractional_scale_v1_listener kFractionalScale{&PreferredScale};
+  static void ScaleSettled(void* data, wl_callback* callback, std::uint32_t) {
+    auto* native = static_cast<NativeSurface*>(data);
+    wl_callback_destroy(callback);
+    native->owner->ScaleSettled(*native);
+  }
+  static constexpr wl_callback_listener kScaleSettled{&ScaleSettled};
 
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
     auto* native = static_cast<NativeSurface*>(data);

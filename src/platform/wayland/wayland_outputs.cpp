@@ -113,6 +113,20 @@ void WaylandWindowSystem::AskPreferredScale(NativeSurface& native) {
 void WaylandWindowSystem::PreferredScaleChanged(NativeSurface& native, std::int32_t scale) {
   if (scale <= 0) return;
   native.preferredScale = scale;
+  // sway says an output's new scale before the surface's new size: followed
+  // at once, one frame would have the one without the other (2880 x 1620 on
+  // 1920 x 1080 going to 1.5). It is followed with the configure that comes
+  // with it, else once the compositor has answered what was sent before.
+  if (!native.configured) {
+    FollowScale(native);
+  } else if (!native.scaleSettled) {
+    native.scaleSettled = wl_display_sync(display_);
+    wl_callback_add_listener(native.scaleSettled, &WaylandListeners::kScaleSettled, &native);
+  }
+}
+
+void WaylandWindowSystem::ScaleSettled(NativeSurface& native) {
+  native.scaleSettled = nullptr;
   FollowScale(native);
 }
 

@@ -192,6 +192,7 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   // A window's surface sized by the scale the compositor prefers for it, fractions too, where it offers them.
   void AskPreferredScale(NativeSurface& native);
   void PreferredScaleChanged(NativeSurface& native, std::int32_t scale);
+  void ScaleSettled(NativeSurface& native);
   // The scale of a window's surface, in 120ths (1 without one).
   std::int32_t ScaleOf(WindowHandle window);
   // A new scale from its outputs: the window's size follows it.

@@ -69,9 +69,10 @@ test_fractional_scale() {
 
 # Started at scale 1, the output goes to 1.5 and back: the buffers stay the
 # output's 1920 x 1080 pixels while the surface goes to 1280 x 720 units and
-# back. Between the compositor's new scale and its new size one frame may be
-# drawn at the one without the other (2880 x 1620 at 1.5): what counts is
-# where the buffers end.
+# back. sway says the new scale just before the new size, and the saver
+# takes both together; a compositor that sent them apart would have one
+# frame drawn at the one without the other (2880 x 1620 at 1.5), so what
+# counts is where the buffers end, and the trace shows any such frame.
 test_fractional_round_trip() {
   say "== /s on an output going from scale 1 to 1.5 and back"
   local what arguments
