@@ -26,8 +26,11 @@ bar_shown() {  # <file.png>
 bar_covered() { ! bar_shown "$@"; }
 bar_and_scene_shown() { wait_for 3 bar_shown "$1" && scene_not_swaybg "$1"; }
 # Two pictures a second apart, both of the wallpaper under the bar, that differ
-# by more than the bar's clock.
+# by more than the bar's clock. The pointer moves first: swayidle's 6 s then
+# start again, which screenshots on a loaded machine outlasted, its saver
+# covering the bar before the second picture.
 wallpaper_animated() {
+  as_user swaymsg seat - cursor move 1 0 >/dev/null
   bar_shown "$run/a.png" && sleep 1 && bar_shown "$run/b.png" &&
     [ "$(changed_pixels "$run/a.png" "$run/b.png")" -gt 20000 ]
 }
