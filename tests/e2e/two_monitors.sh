@@ -119,16 +119,25 @@ two_monitors_region_max() {  # <image> <geometry>
   "${magick_convert:-convert}" "$1" -crop "$2" +repage -colorspace gray -format '%[fx:maxima]' info:
 }
 
+# How sharply an image changes across an edge: the mean difference (0 to 1)
+# between two strips on either side, each first averaged along the edge.
+two_monitors_edge_contrast() {  # <image> <strip inside> <strip outside> <size each is averaged to>
+  "${magick_convert:-convert}" "$1" -colorspace gray \( -clone 0 -crop "$2" +repage -scale "$4" \) \
+    \( -clone 0 -crop "$3" +repage -scale "$4" \) -delete 0 -compose difference -composite -format '%[fx:mean]' info:
+}
+
 two_monitors_check_pictures() {  # <first.png> <second.png> <what>
   monitors_check_pictures "$1" "$2" "$3" "1024x768+$primary_x+0" "800x768+$second_x+0"
   # The logo is laid over the scene's top right corner, 256 x 128, for its
   # first seconds: at the primary monitor's own corner when the scene has that
-  # monitor's size and is shown there unscaled.
-  local logo beside
-  logo=$(two_monitors_region_mean "$1" "256x128+$((primary_x + 768))+0")
-  beside=$(two_monitors_region_mean "$1" "256x128+$((primary_x + 512))+0")
-  echo "  $3: logo corner $logo beside $beside"
-  if awk -v l="$logo" -v b="$beside" 'BEGIN { exit !(l > b + 0.05) }'; then
+  # monitor's size and is shown there unscaled. Its translucent box's left and
+  # bottom edges are looked for, not its brightness, which a light passing
+  # beside it can outshine.
+  local x=$((primary_x + 768)) left bottom
+  left=$(two_monitors_edge_contrast "$1" "16x128+$x+0" "16x128+$((x - 16))+0" '1x128!')
+  bottom=$(two_monitors_edge_contrast "$1" "256x16+$x+112" "256x16+$x+128" '256x1!')
+  echo "  $3: the logo box's edges: left $left, bottom $bottom"
+  if awk -v l="$left" -v b="$bottom" 'BEGIN { exit !(l > 0.08 && b > 0.08) }'; then
     pass "$3: the logo lies in the primary monitor's top right corner"
   else
     fail "$3: no logo in the primary monitor's top right corner"
