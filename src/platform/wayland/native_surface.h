@@ -45,6 +45,5 @@ struct WaylandWindowSystem::NativeSurface {
   std::int32_t height = 0;
   bool configured = false;
   bool pending = false;  // a picture waits for the frame callback or a free buffer
-  bool held = false;     // the screen's frame, drawn in a free buffer, waits to be committed as the next is drawn
   bool homeless = false;  // the scene's output has gone: it waits for another to move to
 };

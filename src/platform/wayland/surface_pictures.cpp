@@ -42,7 +42,6 @@ WindowSurfaces::WholePicture WaylandWindowSystem::SurfaceForWholePicture(WindowH
   if (!native) return LinuxWindowSystem::SurfaceForWholePicture(window, width, height);
   if (screen_.Empty()) LinuxWindowSystem::SurfaceOf(kNoWindow);
   if (screen_.width != width || screen_.height != height) return {};
-  CommitHeldFrame();
   // Its buffers are the screen's size, at the surface's own scale.
   const BufferShape shape = native->configured ? ShapeOf(*native) : BufferShape{};
   const bool asShown = shape.drawnScale == native->scale && shape.width == width && shape.height == height;
@@ -68,28 +67,11 @@ void WaylandWindowSystem::Present(WindowHandle, WindowState& state, PixelSurface
 
 void WaylandWindowSystem::ShowWhenAsked(NativeSurface& native, const PixelSurface& picture) {
   // Until the compositor asks for a frame, this one would never be seen.
-  if (native.configured && &picture == &screen_ && &native == ScreenShownBy() &&
-      native.buffers->HeldBy(screen_).pixels) {
-    native.held = true;
-    return;
-  }
   if (!native.configured || native.frame) {
     native.pending = true;
     return;
   }
   Commit(native, picture);
-}
-
-void WaylandWindowSystem::CommitHeldFrame() {
-  NativeSurface* native = ScreenShownBy();
-  if (!native || !native->held) return;
-  native->held = false;
-  // The compositor has not asked for it yet: the frame callback brings it.
-  if (native->frame) {
-    native->pending = true;
-    return;
-  }
-  Commit(*native, screen_);
 }
 
 const PixelSurface* WaylandWindowSystem::PictureOf(const NativeSurface& native) {
@@ -158,7 +140,6 @@ void WaylandWindowSystem::Commit(NativeSurface& native, const PixelSurface& pict
   native.committedAt = clock_.TickCount();
   native.buffers->Attached(free.buffer);
   native.pending = false;
-  native.held = false;
   if (wl_display_flush(display_) < 0 && errno != EAGAIN) CompositorGone();
 }
 

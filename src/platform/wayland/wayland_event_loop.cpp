@@ -49,14 +49,6 @@ void WaylandWindowSystem::DrawAsWallpaper() {
   std::_Exit(1);
 }
 
-void WaylandWindowSystem::WaitForEvents(std::optional<std::uint32_t> deadline) {
-  // The slowest pacing is 90 ms; a frame with none due by then, or none at all, is committed now.
-  constexpr std::uint32_t kHeldFrameMs = 100;
-  const std::optional<std::uint32_t> timeoutMs = MsUntil(deadline);
-  if (!timeoutMs || *timeoutMs > kHeldFrameMs) CommitHeldFrame();
-  Pump(timeoutMs);
-}
-
 void WaylandWindowSystem::Pump(std::optional<std::uint32_t> timeoutMs) {
   while (wl_display_prepare_read(display_) != 0) {
     if (wl_display_dispatch_pending(display_) < 0) CompositorGone();

@@ -243,12 +243,8 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   // A surface no buffer of which fits in a wl_shm pool: one line, and the
   // message loop ends with 1.
   void CannotShow(std::int64_t width, std::int64_t height);
-  // Commits the picture now if the compositor has asked for a frame, else once it does;
-  // the screen's frame drawn in a free buffer is held until the next one is drawn
-  // (so the compositor's answer to it arrives while that one is drawn, not
-  // after the loop has gone to sleep), or the loop waits longer than a frame.
+  // Commits the picture now if the compositor has asked for a frame, else once it does.
   void ShowWhenAsked(NativeSurface& native, const PixelSurface& picture);
-  void CommitHeldFrame();
   // What the surface shows: its window's picture, a wallpaper's scene, or none (black).
   const PixelSurface* PictureOf(const NativeSurface& native);
   void FrameDone(NativeSurface& native);
@@ -295,8 +291,7 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
   // limit) for something to come.
   void Pump(std::optional<std::uint32_t> timeoutMs);
   void ReadEvents() override { Pump(0); }
-  // A held frame is committed first unless the next is due soon.
-  void WaitForEvents(std::optional<std::uint32_t> deadline) override;
+  void WaitForEvents(std::optional<std::uint32_t> deadline) override { Pump(MsUntil(deadline)); }
   [[noreturn]] void CompositorGone();
 
   // Its surface and covers, the focus and the window drawn on let go.
